@@ -1,0 +1,113 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "engine/ChainSettings.h"
+#include "engine/LevelTracking.h"
+
+class ProcessorPresetManager;
+
+class ReruderezAudioProcessor : public juce::AudioProcessor
+{
+public:
+    struct Level
+    {
+        std::atomic<float> rms { 0.0f };
+        std::atomic<float> peak { 0.0f };
+    };
+
+    ReruderezAudioProcessor();
+    ~ReruderezAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState::ParameterLayout generateLayout();
+
+    // Signal chain: one snapshot per block, coefficients per block, samples one at a time.
+    ChainSettings readChainSettings() const;
+    void updateFilters (const ChainSettings& settings, double sampleRate);
+    float processChainSample (int channel, float sample, const ChainSettings& settings);
+    float applyDrive (float sample, const ChainSettings& settings) const;
+
+    std::atomic<float> levelValue { 0.0f };
+    Level inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
+
+    juce::StringArray oversamplingChoices;
+
+    juce::dsp::IIR::Filter<float> lowBandFilterLeft, lowBandFilterRight,
+                                  midBandFilterLeft, midBandFilterRight,
+                                  highBandFilterLeft, highBandFilterRight,
+                                  lowCutFilterLeft, lowCutFilterRight,
+                                  airBandFilterLeft, airBandFilterRight;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
+    std::unique_ptr<ProcessorPresetManager> presetManager;
+
+    juce::AudioBuffer<float> dryBuffer;
+    int currentOversamplingIndex = -1;
+
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> wetOversamplers;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> dryOversamplers;
+    std::array<std::unique_ptr<EnvelopeFollower>, 4> envelopeFollowers;
+    std::array<RMSLevelDetector, 4> levelDetectors;
+
+    std::atomic<float>* inputGainParam = nullptr;
+    std::atomic<float>* outputGainParam = nullptr;
+    std::atomic<float>* dryWetParam = nullptr;
+    std::atomic<float>* oversamplingParam = nullptr;
+    std::atomic<float>* driveTypeParam = nullptr;
+    std::atomic<float>* lowCutOnParam = nullptr;
+    std::atomic<float>* driveOnParam = nullptr;
+    std::atomic<float>* lowBandOnParam = nullptr;
+    std::atomic<float>* midBandOnParam = nullptr;
+    std::atomic<float>* highBandOnParam = nullptr;
+    std::atomic<float>* airBandOnParam = nullptr;
+    std::atomic<float>* prePostParam = nullptr;
+    std::atomic<float>* powerParam = nullptr;
+    std::atomic<float>* lowCutFreqParam = nullptr;
+    std::atomic<float>* lowBandFreqParam = nullptr;
+    std::atomic<float>* lowBandQParam = nullptr;
+    std::atomic<float>* lowBandGainParam = nullptr;
+    std::atomic<float>* midBandFreqParam = nullptr;
+    std::atomic<float>* midBandQParam = nullptr;
+    std::atomic<float>* midBandGainParam = nullptr;
+    std::atomic<float>* highBandFreqParam = nullptr;
+    std::atomic<float>* highBandQParam = nullptr;
+    std::atomic<float>* highBandGainParam = nullptr;
+    std::atomic<float>* airBandFreqParam = nullptr;
+    std::atomic<float>* airBandGainParam = nullptr;
+    std::atomic<float>* heatParam = nullptr;
+
+    juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReruderezAudioProcessor)
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// Knows the preset folder and extension, holds the list the preset box shows, and saves presets.
+class ProcessorPresetManager
+{
+public:
+    ProcessorPresetManager (juce::AudioProcessor& processor,
+                            juce::AudioProcessorValueTreeState& apvts,
+                            const juce::File& presetDirectory);
+    ~ProcessorPresetManager();
+
+    // Documents/Quillmarsh/Presets/Viviruz3
+    static juce::File defaultPresetDirectory();
+
+    void savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
+
+    juce::AudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& apvts;
+    juce::Identifier presetModifiedId { "Preset_Has_Been_Modified" };
+    juce::Identifier currentPresetId { "Current_Selected_Preset" };
+    juce::Array<juce::File> presetFiles;
+    juce::File presetDirectory;
+    juce::String presetExtension { ".rcp" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+// A processor on the test's temporary home, with helpers to set parameters by ID.
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    ReruderezAudioProcessor processor;
+
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        auto* p = processor.apvts->getParameter (id);
+        if (p == nullptr)
+            throw std::runtime_error ("no parameter " + id.toStdString());
+        return *p;
+    }
+
+    // Sets a parameter in its own units, as a host or attachment would.
+    void set (const juce::String& id, float value)
+    {
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+};

@@ -14,6 +14,8 @@ public:
     // Documents/Quillmarsh/Presets/Viviruz3
     static juce::File defaultPresetDirectory();
 
+    // Saves the current state as a preset. An empty file asks the user with the native save dialog;
+    // cancelling it changes nothing.
     void savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
 
     juce::AudioProcessor& processor;
@@ -25,5 +27,11 @@ public:
     juce::String presetExtension { ".rcp" };
 
 private:
+    // The file the user picked, or an empty file when the dialog was cancelled.
+    juce::File askForPresetFile() const;
+
+    // Names the state after the file, clears the modified flag and writes the blob.
+    void writePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file);
+
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
 };

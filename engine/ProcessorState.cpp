@@ -1,14 +1,42 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/StateBlobReader.h"
+
+#include <cmath>
+
+namespace
+{
+// A value that reads as NaN or infinity would reach the audio thread as it stands and leave every
+// filter ringing NaN, so a tree carrying one is refused like any other bad blob.
+bool parameterValuesAreFinite (const juce::ValueTree& tree)
+{
+    static const juce::Identifier parameterType { "PARAM" }, valueProperty { "value" };
+
+    for (const auto& child : tree)
+        if (child.hasType (parameterType) && child.hasProperty (valueProperty)
+            && ! std::isfinite ((float) child[valueProperty]))
+            return false;
+
+    return true;
+}
+} // namespace
+
 void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream (destData, false);
-    apvts->state.writeToStream (stream);
+
+    // A null preset manager means we are still being constructed (it writes Default.rcp first): keep that tree as built; afterwards copyState() flushes pending values.
+    if (presetManager == nullptr)
+        apvts->state.writeToStream (stream);
+    else
+        apvts->copyState().writeToStream (stream);
 }
 
 void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
-    if (tree.isValid())
-        apvts->state = tree;
+    const auto tree = StateBlob::read (data, (size_t) juce::jmax (0, sizeInBytes));
+
+    // replaceState is a plain assignment taken under the state object's lock, which its flush timer shares.
+    if (tree.isValid() && parameterValuesAreFinite (tree))
+        apvts->replaceState (tree);
 }

@@ -1,0 +1,140 @@
+#include "engine/StateTestSupport.h"
+
+using namespace StateTest;
+
+namespace
+{
+const juce::Identifier currentPreset { "Current_Selected_Preset" }, presetModified { "Preset_Has_Been_Modified" };
+
+// A legal value away from the parameter's default, in the parameter's own units.
+float valueAwayFromDefault (const juce::RangedAudioParameter& p)
+{
+    const auto target = p.getDefaultValue() < 0.5f ? 0.83f : 0.17f;
+    return p.convertFrom0to1 (p.convertTo0to1 (p.convertFrom0to1 (target)));
+}
+
+void restore (ReruderezAudioProcessor& processor, const juce::MemoryBlock& blob)
+{
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+} // namespace
+
+// No message loop runs in these tests, so the state object's timer never copies a value into the tree:
+// every change below is one made "immediately before the save".
+TEST (StateBlob, EveryParameterChangedJustBeforeTheSaveSurvivesTheRoundTrip)
+{
+    ReruderezAudioProcessor source;
+    std::map<juce::String, float> expected;
+
+    for (auto* p : source.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        expected[ranged.getParameterID()] = valueAwayFromDefault (ranged);
+        setParameter (source, ranged.getParameterID(), expected[ranged.getParameterID()]);
+    }
+
+    ASSERT_EQ (expected.size(), 26u);
+    ASSERT_NE (expected, defaultValues (source));
+
+    ReruderezAudioProcessor restored;
+    restore (restored, blobOf (source));
+
+    const auto actual = parameterValues (restored);
+    for (const auto& [id, value] : expected)
+    {
+        EXPECT_FLOAT_EQ (actual.at (id), value) << id;
+        EXPECT_FLOAT_EQ (restored.apvts->getRawParameterValue (id)->load(), value) << id;
+    }
+}
+
+TEST (StateBlob, AChangeAfterAnEarlierSaveIsInTheNextBlob)
+{
+    ReruderezAudioProcessor source;
+    setParameter (source, "knob6", 4.0f);
+    blobOf (source);
+    setParameter (source, "knob6", -7.5f);
+
+    ReruderezAudioProcessor restored;
+    restore (restored, blobOf (source));
+
+    EXPECT_FLOAT_EQ (restored.midBandGainParam->load(), -7.5f);
+}
+
+TEST (StateBlob, PresetNameAndModifiedFlagTravelInTheBlob)
+{
+    ReruderezAudioProcessor source;
+    source.apvts->state.setProperty (currentPreset, "Warm Bus", nullptr);
+    source.apvts->state.setProperty (presetModified, true, nullptr);
+
+    ReruderezAudioProcessor restored;
+    restore (restored, blobOf (source));
+
+    EXPECT_EQ (restored.apvts->state[currentPreset].toString(), "Warm Bus");
+    EXPECT_TRUE ((bool) restored.apvts->state[presetModified]);
+}
+
+TEST (StateBlob, TreeOfAnotherRootTypeReplacesStateAndResetsUnlistedParameters)
+{
+    ReruderezAudioProcessor processor;
+    setParameter (processor, "knob1", 120.0f);
+    setParameter (processor, "poweR power", 0.0f);
+
+    juce::ValueTree foreign ("SomethingElse");
+    foreign.appendChild (juce::ValueTree ("PARAM", { { "id", "knob5" }, { "value", 3.5 } }), nullptr);
+    restore (processor, blobOf (foreign));
+
+    auto expected = defaultValues (processor);
+    expected["knob5"] = 3.5f;
+
+    EXPECT_TRUE (processor.apvts->state.hasType ("SomethingElse"));
+    EXPECT_EQ (parameterValues (processor), expected);
+}
+
+TEST (StateBlob, BlobWithoutPresetPropertiesLeavesThemAbsent)
+{
+    ReruderezAudioProcessor processor;
+    ASSERT_TRUE (processor.apvts->state.hasProperty (currentPreset));
+
+    juce::ValueTree bare ("Viviruz3");
+    bare.appendChild (juce::ValueTree ("PARAM", { { "id", "knob16" }, { "value", 1.5 } }), nullptr);
+    restore (processor, blobOf (bare));
+
+    EXPECT_FALSE (processor.apvts->state.hasProperty (currentPreset));
+    EXPECT_FALSE (processor.apvts->state.hasProperty (presetModified));
+    EXPECT_FLOAT_EQ (processor.heatParam->load(), 1.5f);
+}
+
+TEST (StateBlob, WritingIntoABlockThatHoldsBytesLeavesOnlyTheBlob)
+{
+    ReruderezAudioProcessor processor;
+    const auto fresh = blobOf (processor);
+
+    juce::MemoryBlock used (fresh.getSize() * 4, true);
+    used.fillWith (0xab);
+    processor.getStateInformation (used);
+
+    EXPECT_EQ (used, fresh);
+}
+
+// Out-of-range numbers are clamped by the parameters, but NaN or infinity would pass straight to the
+// audio thread.
+TEST (StateBlob, TreeWithNonFiniteParameterValueChangesNothing)
+{
+    const std::vector<juce::var> values { std::numeric_limits<double>::quiet_NaN(),
+                                          std::numeric_limits<double>::infinity(),
+                                          1.0e300, "nan", "-inf" };
+
+    for (const auto& value : values)
+    {
+        ReruderezAudioProcessor processor;
+        setParameter (processor, "knob5", 2.0f);
+        const auto before = processor.apvts->state;
+
+        juce::ValueTree hostile ("Viviruz3");
+        hostile.appendChild (juce::ValueTree ("PARAM", { { "id", "knob5" }, { "value", value } }), nullptr);
+        restore (processor, blobOf (hostile));
+
+        EXPECT_EQ (processor.apvts->state, before) << value.toString();
+        EXPECT_FLOAT_EQ (processor.lowBandGainParam->load(), 2.0f) << value.toString();
+    }
+}

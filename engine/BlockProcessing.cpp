@@ -1,5 +1,232 @@
 #include "engine/PluginProcessor.h"
 
-void ReruderezAudioProcessor::prepareToPlay (double, int) {}
-void ReruderezAudioProcessor::releaseResources() {}
-void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+#include "engine/NonFiniteGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Oversampler = juce::dsp::Oversampling<float>;
+using Replacing = juce::dsp::ProcessContextReplacing<float>;
+
+constexpr double gainRampSeconds = 0.02;
+
+bool isOversamplingChoice (int choiceIndex) { return choiceIndex >= 1 && choiceIndex <= 3; }
+
+// The raw "os" value as a choice index; anything that is not a choice (NaN, out of range, e.g. from
+// a damaged state) maps to -1 instead of an undefined float-to-int conversion.
+int choiceIndexOf (float raw, bool rounded)
+{
+    if (! (raw > -1.0f && raw < 4.0f))
+        return -1;
+
+    return rounded ? juce::roundToInt (raw) : static_cast<int> (raw);
+}
+
+void resetFilters (ReruderezAudioProcessor& p)
+{
+    for (auto* filter : { &p.lowBandFilterLeft, &p.lowBandFilterRight, &p.midBandFilterLeft, &p.midBandFilterRight,
+                          &p.highBandFilterLeft, &p.highBandFilterRight, &p.lowCutFilterLeft, &p.lowCutFilterRight,
+                          &p.airBandFilterLeft, &p.airBandFilterRight })
+        filter->reset();
+}
+
+// Root mean square of channel 0, squares summed in double as the framework's buffer does.
+float rmsOfFirstChannel (const juce::dsp::AudioBlock<float>& block)
+{
+    const auto numSamples = block.getNumSamples();
+
+    if (block.getNumChannels() == 0 || numSamples == 0)
+        return 0.0f;
+
+    const auto* data = block.getChannelPointer (0);
+    double sum = 0.0;
+
+    for (size_t n = 0; n < numSamples; ++n)
+        sum += data[n] * data[n];
+
+    return static_cast<float> (std::sqrt (sum / static_cast<double> (numSamples)));
+}
+} // namespace
+
+void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // Hosts set these before preparing; doing it here as well keeps getSampleRate() in step for any caller.
+    setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // A host that announces no block size still gets buffers that hold one sample.
+    const int runLength = std::max (1, maximumExpectedSamplesPerBlock);
+    const auto numChannels = static_cast<size_t> (getTotalNumOutputChannels());
+    const auto choice = oversamplingParam->load();
+
+    const auto build = [&] (std::unique_ptr<Oversampler>& slot, size_t order)
+    {
+        slot = std::make_unique<Oversampler> (numChannels, order, Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        slot->initProcessing (static_cast<size_t> (runLength) << order);
+    };
+
+    for (size_t k = 0; k < wetOversamplers.size(); ++k)
+        build (wetOversamplers[k], k + 1);
+
+    for (size_t k = 0; k < dryOversamplers.size(); ++k)
+        build (dryOversamplers[k], k + 1);
+
+    currentOversamplingIndex = choiceIndexOf (choice, true);
+    setLatencyForChoice (currentOversamplingIndex);
+
+    resetFilters (*this);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (runLength),
+                                        static_cast<juce::uint32> (numChannels) };
+
+    for (auto* gain : { &inputGain, &outputGain, &dryGain, &wetGain })
+    {
+        gain->prepare (spec);
+        gain->setRampDurationSeconds (gainRampSeconds);
+    }
+
+    for (auto& detector : levelDetectors)
+        detector.initialize (static_cast<float> (sampleRate), static_cast<float> (runLength));
+
+    for (auto& follower : envelopeFollowers)
+    {
+        if (follower == nullptr)
+            follower = std::make_unique<EnvelopeFollower>();
+
+        follower->prepare (static_cast<float> (sampleRate));
+    }
+
+    dryBuffer.setSize (static_cast<int> (numChannels), runLength);
+    dryBuffer.clear();
+    preparedBlockSize = runLength;
+}
+
+void ReruderezAudioProcessor::releaseResources()
+{
+    resetFilters (*this);
+}
+
+void ReruderezAudioProcessor::setLatencyForChoice (int choiceIndex)
+{
+    if (choiceIndex == 0)
+        setLatencySamples (0);
+    else if (isOversamplingChoice (choiceIndex) && wetOversamplers[(size_t) choiceIndex - 1] != nullptr)
+        setLatencySamples (static_cast<int> (wetOversamplers[(size_t) choiceIndex - 1]->getLatencyInSamples()));
+}
+
+void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    for (auto ch = numInputs; ch < std::min (numOutputs, buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (preparedBlockSize == 0)
+        return;
+
+    const auto power = powerParam->load();
+
+    // The latency follows the choice at once; the host hears of it from this thread.
+    const auto choice = choiceIndexOf (oversamplingParam->load(), false);
+
+    if (choice != currentOversamplingIndex)
+    {
+        setLatencyForChoice (choice);
+        currentOversamplingIndex = choice;
+    }
+
+    const auto settings = readChainSettings();
+
+    const float wet = dryWetParam->load() / 100.0f;
+    inputGain.setGainLinear (juce::Decibels::decibelsToGain (inputGainParam->load()));
+    outputGain.setGainLinear (juce::Decibels::decibelsToGain (outputGainParam->load()));
+    wetGain.setGainLinear (wet);
+    dryGain.setGainLinear (1.0f - wet);
+
+    if (power == 0.0f)
+        return;
+
+    // Coefficients for the rate the chain runs at; they are the same for every chunk of the block.
+    const double factor = isOversamplingChoice (choice) ? static_cast<double> (1 << choice) : 1.0;
+    updateFilters (settings, factor * getSampleRate());
+
+    const auto numChannels = std::min ({ buffer.getNumChannels(), numOutputs, dryBuffer.getNumChannels() });
+    const auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) std::max (0, numChannels));
+    const auto numSamples = buffer.getNumSamples();
+
+    // Hosts may exceed the announced block size: run such blocks in pieces the buffers were sized for.
+    int start = 0;
+
+    do
+    {
+        const auto length = std::min (preparedBlockSize, numSamples - start);
+        processChunk (whole.getSubBlock ((size_t) start, (size_t) length), choice, settings);
+        start += length;
+    }
+    while (start < numSamples);
+}
+
+void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int choice, const ChainSettings& settings)
+{
+    // NaN or infinity from the host would live on in the filter and oversampler states: treat it as silence.
+    NonFiniteGuard::replaceWithSilence (block);
+
+    auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer)
+                        .getSubsetChannelBlock (0, block.getNumChannels())
+                        .getSubBlock (0, block.getNumSamples());
+    dryBlock.copyFrom (block);
+
+    inputGain.process (Replacing (block));
+
+    const auto rms = rmsOfFirstChannel (block);
+    levelDetectors[2].push (rms * rms);
+
+    if (block.getNumSamples() > 0)
+    {
+        if (isOversamplingChoice (choice))
+        {
+            auto& dryOversampler = *dryOversamplers[(size_t) choice - 1];
+            auto& wetOversampler = *wetOversamplers[(size_t) choice - 1];
+
+            dryOversampler.processSamplesUp (dryBlock);
+            auto upsampled = wetOversampler.processSamplesUp (block);
+            processChainBlock (upsampled, settings);
+            wetOversampler.processSamplesDown (block);
+            dryOversampler.processSamplesDown (dryBlock);
+        }
+        else
+        {
+            processChainBlock (block, settings);
+        }
+    }
+
+    dryGain.process (Replacing (dryBlock));
+    wetGain.process (Replacing (block));
+    block.add (dryBlock);
+    outputGain.process (Replacing (block));
+
+    // Finite input can still overflow (big boosts on huge values): never hand that to the host.
+    if (NonFiniteGuard::replaceWithSilence (block))
+        resetAfterNonFiniteOutput();
+}
+
+void ReruderezAudioProcessor::resetAfterNonFiniteOutput()
+{
+    resetFilters (*this);
+
+    for (auto* group : { &wetOversamplers, &dryOversamplers })
+        for (auto& oversampler : *group)
+            oversampler->reset();
+
+    for (auto& follower : envelopeFollowers)
+        follower->envelope = 0.0f;
+
+    outputLevelLeft.peak = 0.0f;
+
+    if (getTotalNumOutputChannels() > 1)
+        outputLevelRight.peak = 0.0f;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -16,7 +17,16 @@ struct EnvelopeFollower
     float releaseTime = 0.1f;
 
     void prepare (float newSampleRate);
-    float process (float sample);
+
+    // Defined here so the per-sample loop can inline it.
+    float process (float sample)
+    {
+        const float x = std::abs (sample);
+        input = x;
+        coefficient = x > envelope ? attackCoefficient : releaseCoefficient;
+        envelope = (x - envelope) * coefficient + envelope;
+        return envelope;
+    }
 };
 
 // A ring of per-block values covering about 300 ms.

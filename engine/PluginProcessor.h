@@ -56,6 +56,14 @@ public:
     void updateFilters (const ChainSettings& settings, double sampleRate);
     float processChainSample (int channel, float sample, const ChainSettings& settings);
     float applyDrive (float sample, const ChainSettings& settings) const;
+    // Runs channels 0 and 1 of a block through the chain and steps their peak envelopes.
+    void processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& settings);
+
+    // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples,
+    // and the way back after NaN or infinity reached the output.
+    void setLatencyForChoice (int choiceIndex);
+    void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings);
+    void resetAfterNonFiniteOutput();
 
     std::atomic<float> levelValue { 0.0f };
     Level inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
@@ -107,6 +115,9 @@ public:
     std::atomic<float>* heatParam = nullptr;
 
     juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
+
+    // The largest run that the oversamplers and dryBuffer were sized for; 0 until prepared.
+    int preparedBlockSize = 0;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReruderezAudioProcessor)

@@ -1,0 +1,166 @@
+#include "engine/SoundTestSupport.h"
+
+namespace
+{
+struct SwitchCase
+{
+    bool drivePost;
+    bool driveType;
+};
+
+const SwitchCase switchCases[] = { { false, false }, { false, true }, { true, false }, { true, true } };
+} // namespace
+
+class ChainStages : public SoundTest
+{
+protected:
+    void setBusyFilters()
+    {
+        set ("knob12", 70); set ("knob1", 150); set ("knob9", 0.6f); set ("knob5", 7.0f);
+        set ("knob2", 500); set ("knob10", 1.5f); set ("knob6", -5.0f); set ("knob3", 3000);
+        set ("knob11", 0.9f); set ("knob7", 6.0f); set ("knob4", 10000); set ("knob8", 4.0f);
+        set ("knob16", 1.6f);
+    }
+
+    // Runs both channels of `input` through processChainSample and returns the outputs.
+    juce::AudioBuffer<float> runChain (const juce::AudioBuffer<float>& input)
+    {
+        const auto s = processor.readChainSettings();
+        processor.updateFilters (s, 48000.0);
+        juce::AudioBuffer<float> out (2, input.getNumSamples());
+
+        for (int n = 0; n < input.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                out.setSample (ch, n, processor.processChainSample (ch, input.getSample (ch, n), s));
+
+        return out;
+    }
+};
+
+TEST_F (ChainStages, EveryStageOffPassesSamplesBitForBitAndFreezesTheFilters)
+{
+    setBusyFilters();
+    const auto warmUp = noise (2, 500, 1);
+    const auto whileOff = noise (2, 700, 2, 3.0f);
+    const auto probe = noise (2, 300, 3);
+
+    for (const auto& c : switchCases)
+    {
+        SCOPED_TRACE (testing::Message() << "post " << c.drivePost << " scaled " << c.driveType);
+        set ("prePost power", c.drivePost);
+        set ("driveType power", c.driveType);
+
+        // Reference: warm up, then the probe straight away.
+        ReruderezAudioProcessor reference;
+        for (auto* id : stageSwitches)
+            reference.apvts->getParameter (id)->setValueNotifyingHost (1.0f);
+        for (const auto& name : { "knob12", "knob1", "knob9", "knob5", "knob2", "knob10", "knob6", "knob3", "knob11", "knob7", "knob4", "knob8", "knob16", "prePost power", "driveType power" })
+            reference.apvts->getParameter (name)->setValueNotifyingHost (processor.apvts->getParameter (name)->getValue());
+
+        processor.releaseResources();
+        setAllStages (true);
+        runChain (warmUp);
+
+        setAllStages (false);
+        const auto passed = runChain (whileOff);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < whileOff.getNumSamples(); ++n)
+                ASSERT_EQ (passed.getSample (ch, n), whileOff.getSample (ch, n));
+
+        setAllStages (true);
+        const auto resumed = runChain (probe);
+
+        const auto rs = reference.readChainSettings();
+        reference.updateFilters (rs, 48000.0);
+        for (int n = 0; n < warmUp.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                reference.processChainSample (ch, warmUp.getSample (ch, n), rs);
+
+        for (int n = 0; n < probe.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (resumed.getSample (ch, n), reference.processChainSample (ch, probe.getSample (ch, n), rs))
+                    << "channel " << ch << " sample " << n;
+    }
+}
+
+// Drive before the low cut, or after the air band; with the drive off, "prePost" changes nothing.
+TEST_F (ChainStages, DrivePositionFollowsTheSwitches)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    setBusyFilters();
+    setAllStages (false);
+    set ("lcutswitcH power", 1);
+    set ("aswitcH power", 1);
+    set ("driveType power", 1);
+
+    const auto input = noise (2, 400, 9, 2.0f);
+
+    struct Case { bool driveOn, post; };
+    for (const auto c : { Case { false, false }, Case { false, true }, Case { true, false }, Case { true, true } })
+    {
+        SCOPED_TRACE (testing::Message() << "drive " << c.driveOn << " post " << c.post);
+        set ("dswitcH power", c.driveOn);
+        set ("prePost power", c.post);
+        processor.releaseResources();
+
+        const auto s = processor.readChainSettings();
+        juce::dsp::IIR::Filter<float> lowCut (Coefficients::makeHighPass (48000.0, s.lowCutFreq, 0.5f));
+        juce::dsp::IIR::Filter<float> air (Coefficients::makeHighShelf (48000.0, s.airBandFreq, 0.2f, s.airBandGain));
+
+        processor.updateFilters (s, 48000.0);
+
+        for (int n = 0; n < input.getNumSamples(); ++n)
+        {
+            float x = input.getSample (0, n);
+            if (c.driveOn && ! c.post)
+                x = processor.applyDrive (x, s);
+            x = air.processSample (lowCut.processSample (x));
+            if (c.driveOn && c.post)
+                x = processor.applyDrive (x, s);
+
+            ASSERT_EQ (processor.processChainSample (0, input.getSample (0, n), s), x) << "sample " << n;
+        }
+    }
+}
+
+// A band at 0 dB is flat: the signal passes to within float rounding.
+TEST_F (ChainStages, BandsAtZeroDecibelsAreTransparent)
+{
+    setAllStages (false);
+    for (auto* id : { "lswitcH power", "mswitcH power", "hswitcH power", "aswitcH power" })
+        set (id, 1);
+
+    const auto input = noise (2, 2000, 4);
+    const auto out = runChain (input);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < input.getNumSamples(); ++n)
+            ASSERT_NEAR (out.getSample (ch, n), input.getSample (ch, n), 1.0e-5f);
+}
+
+// A mono stream runs only the Left filters; the Right ones keep the state that preparing left them.
+TEST_F (ChainStages, MonoLeavesTheRightFiltersAsPrepared)
+{
+    useMono();
+    setBusyFilters();
+    setAllStages (true);
+    prepare (48000.0, 256);
+
+    auto block = noise (1, 256, 5);
+    process (block);
+
+    for (auto* filter : { &processor.lowCutFilterRight, &processor.lowBandFilterRight, &processor.midBandFilterRight,
+                          &processor.highBandFilterRight, &processor.airBandFilterRight })
+    {
+        juce::dsp::IIR::Filter<float> fresh (new juce::dsp::IIR::Coefficients<float> (*filter->coefficients));
+
+        for (int n = 0; n < 64; ++n)
+        {
+            const float x = n == 0 ? 1.0f : 0.0f;
+            ASSERT_EQ (filter->processSample (x), fresh.processSample (x)) << "sample " << n;
+        }
+    }
+
+    EXPECT_GT (processor.outputLevelLeft.peak.load(), 0.0f);
+    EXPECT_EQ (processor.outputLevelRight.peak.load(), 0.0f);
+}

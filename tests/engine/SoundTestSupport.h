@@ -1,0 +1,83 @@
+#pragma once
+
+#include "support/ProcessorFixture.h"
+
+#include <cmath>
+#include <vector>
+
+// Helpers for tests that run audio through the processor.
+class SoundTest : public ProcessorTest
+{
+protected:
+    static constexpr const char* stageSwitches[] = { "dswitcH power", "lcutswitcH power", "lswitcH power",
+                                                     "mswitcH power", "hswitcH power", "aswitcH power" };
+
+    void setAllStages (bool on)
+    {
+        for (auto* id : stageSwitches)
+            set (id, on ? 1.0f : 0.0f);
+    }
+
+    void setOversampling (int choice) { set ("os", static_cast<float> (choice)); }
+
+    void useMono()
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+    }
+
+    void prepare (double rate, int blockSize)
+    {
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    // Runs silence until the first-block gain ramps have finished.
+    void settleGains()
+    {
+        juce::AudioBuffer<float> silence (processor.getTotalNumOutputChannels(), 4096);
+        silence.clear();
+        process (silence);
+    }
+
+    static juce::AudioBuffer<float> sine (int channels, int length, double frequency, double rate, float amplitude = 0.5f)
+    {
+        juce::AudioBuffer<float> buffer (channels, length);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int n = 0; n < length; ++n)
+                buffer.setSample (ch, n, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * n / rate + ch));
+
+        return buffer;
+    }
+
+    static juce::AudioBuffer<float> noise (int channels, int length, int seed, float amplitude = 0.5f)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (channels, length);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int n = 0; n < length; ++n)
+                buffer.setSample (ch, n, amplitude * (2.0f * random.nextFloat() - 1.0f));
+
+        return buffer;
+    }
+
+    static bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                if (! std::isfinite (buffer.getSample (ch, n)))
+                    return false;
+
+        return true;
+    }
+};

@@ -12,10 +12,30 @@ protected:
     static constexpr const char* stageSwitches[] = { "dswitcH power", "lcutswitcH power", "lswitcH power",
                                                      "mswitcH power", "hswitcH power", "aswitcH power" };
 
-    void setAllStages (bool on)
+    static void setParam (ReruderezAudioProcessor& p, const juce::String& id, float value)
+    {
+        auto* parameter = p.apvts->getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    static void setAllStages (ReruderezAudioProcessor& p, bool on)
     {
         for (auto* id : stageSwitches)
-            set (id, on ? 1.0f : 0.0f);
+            setParam (p, id, on ? 1.0f : 0.0f);
+    }
+
+    void setAllStages (bool on) { setAllStages (processor, on); }
+
+    static void prepare (ReruderezAudioProcessor& p, double rate, int blockSize)
+    {
+        p.setRateAndBufferSizeDetails (rate, blockSize);
+        p.prepareToPlay (rate, blockSize);
+    }
+
+    static void process (ReruderezAudioProcessor& p, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
     }
 
     void setOversampling (int choice) { set ("os", static_cast<float> (choice)); }
@@ -28,25 +48,18 @@ protected:
         ASSERT_TRUE (processor.setBusesLayout (layout));
     }
 
-    void prepare (double rate, int blockSize)
-    {
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-    }
-
-    void process (juce::AudioBuffer<float>& buffer)
-    {
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-    }
+    void prepare (double rate, int blockSize) { prepare (processor, rate, blockSize); }
+    void process (juce::AudioBuffer<float>& buffer) { process (processor, buffer); }
 
     // Runs silence until the first-block gain ramps have finished.
-    void settleGains()
+    static void settleGains (ReruderezAudioProcessor& p)
     {
-        juce::AudioBuffer<float> silence (processor.getTotalNumOutputChannels(), 4096);
+        juce::AudioBuffer<float> silence (p.getTotalNumOutputChannels(), 4096);
         silence.clear();
-        process (silence);
+        process (p, silence);
     }
+
+    void settleGains() { settleGains (processor); }
 
     static juce::AudioBuffer<float> sine (int channels, int length, double frequency, double rate, float amplitude = 0.5f)
     {

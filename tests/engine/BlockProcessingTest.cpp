@@ -1,0 +1,358 @@
+#include "engine/SoundTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+const int allChoices[] = { 0, 1, 2, 3 };
+
+bool equalBuffers (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float worst = 0.0f;
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
+
+    return worst;
+}
+
+// Remembers every latency change and the thread it came from.
+struct LatencyListener : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, std::thread::id>> changes;
+    juce::AudioProcessor* processor = nullptr;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            changes.emplace_back (p->getLatencySamples(), std::this_thread::get_id());
+    }
+};
+} // namespace
+
+using BlockProcessing = SoundTest;
+
+int expectedLatency (ReruderezAudioProcessor& p, int choice)
+{
+    return choice == 0 ? 0 : static_cast<int> (p.wetOversamplers[(size_t) choice - 1]->getLatencyInSamples());
+}
+
+TEST_F (BlockProcessing, LatencyFollowsTheChoiceAtPreparation)
+{
+    prepare (48000.0, 512);
+    int previous = 0;
+
+    for (int choice : allChoices)
+    {
+        setOversampling (choice);
+        prepare (48000.0, 512);
+        EXPECT_EQ (processor.currentOversamplingIndex, choice);
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (processor, choice)) << "choice " << choice;
+
+        // Truncated, and more oversampling means more delay.
+        if (choice > 0)
+        {
+            const float exact = processor.wetOversamplers[(size_t) choice - 1]->getLatencyInSamples();
+            EXPECT_EQ (processor.getLatencySamples(), (int) std::floor (exact)) << exact;
+            EXPECT_GE (processor.getLatencySamples(), previous);
+            EXPECT_GT (processor.getLatencySamples(), 0);
+            EXPECT_EQ (processor.dryOversamplers[(size_t) choice - 1]->getLatencyInSamples(),
+                       processor.wetOversamplers[(size_t) choice - 1]->getLatencyInSamples());
+        }
+
+        previous = processor.getLatencySamples();
+    }
+}
+
+TEST_F (BlockProcessing, ChangingTheChoiceSetsTheLatencyFromTheAudioThread)
+{
+    LatencyListener listener;
+    processor.addListener (&listener);
+    prepare (44100.0, 256);
+    listener.changes.clear();
+
+    const int sequence[] = { 1, 3, 3, 0, 2, 0 };
+    std::vector<int> heard;
+
+    for (int choice : sequence)
+    {
+        setOversampling (choice);
+        std::thread::id audioThread;
+
+        std::thread renderer ([&]
+        {
+            audioThread = std::this_thread::get_id();
+            auto block = noise (2, 256, choice);
+            process (block);
+        });
+        renderer.join();
+
+        EXPECT_EQ (processor.currentOversamplingIndex, choice);
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (processor, choice));
+
+        for (const auto& [latency, thread] : listener.changes)
+        {
+            EXPECT_EQ (thread, audioThread);
+            heard.push_back (latency);
+        }
+        listener.changes.clear();
+    }
+
+    // The host hears of each actual change once.
+    const std::vector<int> expected { expectedLatency (processor, 1), expectedLatency (processor, 3), 0,
+                                      expectedLatency (processor, 2), 0 };
+    EXPECT_EQ (heard, expected);
+    processor.removeListener (&listener);
+}
+
+TEST_F (BlockProcessing, PowerOffPassesTheInputWithoutDelay)
+{
+    set ("poweR power", 0);
+    setAllStages (true);
+    set ("knob13", 12); set ("knob14", -12); set ("knob15", 30);
+
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        setOversampling (choice);
+        prepare (48000.0, 512);
+        processor.outputLevelLeft.peak = 0.25f;
+
+        const auto input = noise (2, 512, 11);
+        auto block = input;
+        process (block);
+
+        EXPECT_TRUE (equalBuffers (block, input));
+        EXPECT_EQ (processor.getLatencySamples(), expectedLatency (processor, choice));
+        EXPECT_EQ (processor.outputLevelLeft.peak.load(), 0.25f);
+    }
+}
+
+// With every stage off the wet path is the dry path: any mix gives the same signal, so the two
+// paths are time-aligned and nothing comb-filters.
+TEST_F (BlockProcessing, DryAndWetStayAligned)
+{
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        ReruderezAudioProcessor half, wetOnly;
+
+        for (auto* p : { &half, &wetOnly })
+        {
+            setAllStages (*p, false);
+            setParam (*p, "os", (float) choice);
+            prepare (*p, 44100.0, 512);
+            settleGains (*p);
+        }
+
+        setParam (half, "knob15", 50);
+        settleGains (half);
+
+        for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+        {
+            auto a = noise (2, 512, 100 + blockIndex);
+            auto b = a;
+            process (half, a);
+            process (wetOnly, b);
+            EXPECT_LT (maxDifference (a, b), 1.0e-6f) << "block " << blockIndex;
+        }
+    }
+}
+
+TEST_F (BlockProcessing, DryWetZeroIgnoresTheInputGain)
+{
+    setAllStages (true);
+    set ("knob15", 0);
+    set ("knob13", -12);
+    prepare (44100.0, 512);
+    settleGains();
+
+    const auto input = noise (2, 512, 3);
+    auto block = input;
+    process (block);
+    EXPECT_TRUE (equalBuffers (block, input));
+}
+
+TEST_F (BlockProcessing, FirstBlockFadesInOnceOnly)
+{
+    setAllStages (false);
+    prepare (44100.0, 512);
+
+    juce::AudioBuffer<float> ones (2, 512);
+    std::vector<float> out;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
+        process (ones);
+        out.insert (out.end(), ones.getReadPointer (1), ones.getReadPointer (1) + 512);
+    }
+
+    // Input, wet and output gains all rise linearly over 882 samples; the dry gain stays 0.
+    for (int n = 0; n < 1536; ++n)
+    {
+        const double ramp = std::min (1.0, (n + 1) / 882.0);
+        ASSERT_NEAR (out[(size_t) n], ramp * ramp * ramp, 1.0e-4) << "sample " << n;
+    }
+
+    prepare (48000.0, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 512);
+    process (ones);
+    EXPECT_EQ (ones.findMinMax (0, 0, 512), juce::Range<float> (1.0f, 1.0f));
+}
+
+TEST_F (BlockProcessing, PeakEnvelopeFallsOverATenthOfASecond)
+{
+    setAllStages (false);
+    prepare (44100.0, 8192);
+    settleGains();
+
+    juce::AudioBuffer<float> click (2, 4411);
+    click.clear();
+    click.setSample (0, 0, 1.0f);
+    click.setSample (1, 0, -0.5f);
+    process (click);
+
+    EXPECT_NEAR (processor.outputLevelLeft.peak.load(), std::exp (-1.0), 1.0e-4);
+    EXPECT_NEAR (processor.outputLevelRight.peak.load(), 0.5 * std::exp (-1.0), 1.0e-4);
+}
+
+// When oversampling, the followers step once per oversampled sample with the host-rate coefficient.
+TEST_F (BlockProcessing, PeakEnvelopeFallsFasterWhenOversampling)
+{
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        ReruderezAudioProcessor p;
+        setAllStages (p, false);
+        setParam (p, "os", (float) choice);
+        prepare (p, 44100.0, 8192);
+        settleGains (p);
+
+        auto loud = sine (2, 2048, 1000.0, 44100.0, 0.9f);
+        process (p, loud);
+
+        juce::AudioBuffer<float> silence (2, 256);
+        silence.clear();
+        process (p, silence);
+        const double before = p.outputLevelLeft.peak.load();
+
+        const int length = 882;
+        juce::AudioBuffer<float> more (2, length);
+        more.clear();
+        process (p, more);
+        const double after = p.outputLevelLeft.peak.load();
+
+        const double factor = choice == 0 ? 1.0 : (double) (1 << choice);
+        EXPECT_NEAR (after / before, std::exp (-factor * length / 4410.0), 1.0e-3);
+    }
+}
+
+TEST_F (BlockProcessing, DetectorHistoryCoversAboutThreeHundredMilliseconds)
+{
+    struct Case { double rate; int block; size_t length; };
+    for (const auto c : { Case { 44100.0, 512, 25 }, Case { 48000.0, 512, 28 }, Case { 44100.0, 64, 206 }, Case { 44100.0, 16384, 0 } })
+    {
+        prepare (c.rate, c.block);
+        for (const auto& detector : processor.levelDetectors)
+        {
+            EXPECT_EQ (detector.history.size(), c.length) << c.rate << " Hz, " << c.block;
+            EXPECT_EQ (detector.writeIndex, 0u);
+        }
+    }
+
+    // With no history the block still processes.
+    auto block = noise (2, 16384, 1);
+    process (block);
+    EXPECT_TRUE (allFinite (block));
+}
+
+TEST_F (BlockProcessing, EmptyBlockChangesNoLevel)
+{
+    prepare (44100.0, 512);
+    auto block = noise (2, 512, 2);
+    process (block);
+
+    const float left = processor.outputLevelLeft.peak, right = processor.outputLevelRight.peak;
+    const auto index = processor.levelDetectors[2].writeIndex;
+    processor.levelDetectors[2].history[index] = 5.0f;
+
+    juce::AudioBuffer<float> empty (2, 0);
+    process (empty);
+
+    EXPECT_EQ (processor.outputLevelLeft.peak.load(), left);
+    EXPECT_EQ (processor.outputLevelRight.peak.load(), right);
+    EXPECT_EQ (processor.levelDetectors[2].history[index], 0.0f);
+    EXPECT_EQ (processor.levelDetectors[2].writeIndex, index + 1);
+}
+
+// A host block above the announced maximum runs in pieces: same output as the host sending pieces.
+TEST_F (BlockProcessing, OversizedBlocksMatchTheSameAudioInPieces)
+{
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        ReruderezAudioProcessor whole, pieces;
+
+        for (auto* p : { &whole, &pieces })
+        {
+            setAllStages (*p, true);
+            setParam (*p, "knob7", 8);
+            setParam (*p, "knob15", 70);
+            setParam (*p, "os", (float) choice);
+            prepare (*p, 48000.0, 64);
+        }
+
+        const auto input = noise (2, 1000, 21);
+        auto big = input;
+        process (whole, big);
+
+        juce::AudioBuffer<float> joined (2, 1000);
+        for (int start = 0; start < 1000; start += 64)
+        {
+            const int length = std::min (64, 1000 - start);
+            juce::AudioBuffer<float> piece (2, length);
+            for (int ch = 0; ch < 2; ++ch)
+                piece.copyFrom (ch, 0, input, ch, start, length);
+            process (pieces, piece);
+            for (int ch = 0; ch < 2; ++ch)
+                joined.copyFrom (ch, start, piece, ch, 0, length);
+        }
+
+        EXPECT_TRUE (equalBuffers (big, joined));
+        EXPECT_TRUE (allFinite (big));
+    }
+}
+
+TEST_F (BlockProcessing, ReleaseResourcesResetsOnlyTheFilters)
+{
+    setOversampling (2);
+    prepare (48000.0, 256);
+    auto block = noise (2, 256, 4);
+    process (block);
+
+    const int latency = processor.getLatencySamples();
+    const float peak = processor.outputLevelLeft.peak;
+    processor.releaseResources();
+
+    EXPECT_EQ (processor.getLatencySamples(), latency);
+    EXPECT_EQ (processor.currentOversamplingIndex, 2);
+    EXPECT_EQ (processor.outputLevelLeft.peak.load(), peak);
+    EXPECT_EQ (processor.lowBandFilterLeft.processSample (0.0f), 0.0f);
+}

@@ -1,0 +1,220 @@
+// The built VST3 and LV2 as a host sees them, loaded with JUCE's own hosting classes.
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    float start, end, defaultValue;
+    float normalisedDefault;  // on the parameter's own, possibly skewed, range
+};
+
+// The host's view of the parameter table, in index order.
+const ParameterRow parameterTable[] = {
+    { "knob13",           "Input Gain",       -12.0f,    12.0f,     0.0f, 0.287f },
+    { "knob14",           "Output Gain",      -12.0f,    12.0f,     0.0f, 0.287f },
+    { "knob15",           "Dry/Wet",            0.0f,   100.0f,   100.0f, 1.0f },
+    { "knob1",            "LBandFreq",         50.0f,   200.0f,    50.0f, 0.0f },
+    { "knob2",            "MBandFreq",        100.0f,   820.0f,   100.0f, 0.0f },
+    { "knob3",            "HBandFreq",        600.0f,  8000.0f,  1000.0f, 0.054f },
+    { "knob4",            "AirBandFreq",     5000.0f, 16000.0f,  8000.0f, 0.273f },
+    { "knob5",            "LBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
+    { "knob6",            "MBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
+    { "knob7",            "HBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
+    { "knob8",            "AirBandGain",      -10.0f,    10.0f,     0.0f, 0.5f },
+    { "knob9",            "LBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
+    { "knob10",           "MBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
+    { "knob11",           "HBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
+    { "knob12",           "LoFreq Cut",        30.0f,    80.0f,    30.0f, 0.0f },
+    { "knob16",           "Heat",               1.0f,     2.0f,     1.0f, 0.0f },
+    { "poweR power",      "poweR  Power",       0.0f,     1.0f,     1.0f, 1.0f },
+    { "driveType power",  "driveType Power",    0.0f,     1.0f,     0.0f, 0.0f },
+    { "prePost power",    "prePost Power",      0.0f,     1.0f,     1.0f, 1.0f },
+    { "dswitcH power",    "dswitcH Power",      0.0f,     1.0f,     0.0f, 0.0f },
+    { "lcutswitcH power", "lcutswitcH Power",   0.0f,     1.0f,     0.0f, 0.0f },
+    { "lswitcH power",    "lwitcH Power",       0.0f,     1.0f,     1.0f, 1.0f },
+    { "mswitcH power",    "mswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
+    { "hswitcH power",    "hswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
+    { "aswitcH power",    "aswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
+    { "os",               "OverSampling",       0.0f,     3.0f,     0.0f, 0.0f },
+};
+
+constexpr auto vst3 = "VST3";
+constexpr auto lv2 = "LV2";
+
+juce::String parameterName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (1024);
+}
+
+// Loads the built plug-in of one format, as a host does after scanning its folder.
+class HostedPluginTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        formatManager.addFormat (new juce::VST3PluginFormat());
+        formatManager.addFormat (new juce::LV2PluginFormat());
+
+        for (auto* format : formatManager.getFormats())
+        {
+            if (format->getName() != GetParam())
+                continue;
+
+            if (isLv2())
+            {
+                // The LV2 host finds plug-ins by URI once their folder is loaded; it needs an absolute path.
+                const auto folder = juce::File (VIVIRUZ3_LV2_BUNDLE).getParentDirectory();
+                format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true);
+                format->findAllTypesForFile (descriptions, VIVIRUZ3_LV2_URI);
+            }
+            else
+            {
+                format->findAllTypesForFile (descriptions, VIVIRUZ3_VST3_BUNDLE);
+            }
+        }
+
+        ASSERT_EQ (descriptions.size(), 1);
+
+        juce::String error;
+        instance = formatManager.createPluginInstance (*descriptions[0], 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    void TearDown() override
+    {
+        instance.reset();
+    }
+
+    bool isLv2() const { return juce::String (GetParam()) == lv2; }
+
+    // Every parameter but the bypass switch that the host side adds for its own use.
+    juce::Array<juce::AudioProcessorParameter*> pluginParameters() const
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+        for (auto* parameter : instance->getParameters())
+            if (parameter != instance->getBypassParameter())
+                result.add (parameter);
+        return result;
+    }
+
+    juce::AudioPluginFormatManager formatManager;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_P (HostedPluginTest, IsAnEffectNamedViviruz3)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.name, "Viviruz3");
+    EXPECT_EQ (instance->getName(), "Viviruz3");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (instance->getBusCount (true), 1);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+}
+
+// The plug-in has no bypass of its own: the one extra parameter is the host-side bypass switch.
+TEST_P (HostedPluginTest, PublishesTheTableOfParametersWithNamesAndDefaults)
+{
+    ASSERT_NE (instance->getBypassParameter(), nullptr);
+    EXPECT_EQ (instance->getParameters().size(), (int) std::size (parameterTable) + 1);
+
+    const auto parameters = pluginParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (parameterTable));
+
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        const auto& row = parameterTable[index];
+
+        // LV2 parameters have no order (the manifest test checks ours); JUCE's host lists them by URI.
+        auto* parameter = isLv2() ? nullptr : parameters[index];
+        for (auto* candidate : parameters)
+            if (isLv2() && parameterName (*candidate) == row.name)
+                parameter = candidate;
+
+        ASSERT_NE (parameter, nullptr) << row.name;
+        EXPECT_EQ (parameterName (*parameter), row.name) << "index " << index;
+
+        // The LV2 manifest carries real ranges without the skew, so hosts place the default linearly.
+        const auto expectedDefault = isLv2() ? (row.defaultValue - row.start) / (row.end - row.start)
+                                             : row.normalisedDefault;
+        EXPECT_NEAR (parameter->getDefaultValue(), expectedDefault, 1.0e-3f) << row.name;
+        EXPECT_NEAR (parameter->getValue(), expectedDefault, 1.0e-3f) << row.name;
+    }
+}
+
+//==============================================================================
+struct LayoutRow
+{
+    const char* format;
+    juce::AudioChannelSet input, output;
+    bool accepted;
+};
+
+class HostedLayoutTest : public HostedPluginTest {};
+
+TEST_P (HostedLayoutTest, AcceptsOnlyTheExpectedLayouts)
+{
+    static const LayoutRow rows[] = {
+        // VST3 hosts negotiate the arrangement with the plug-in's own rule. (A disabled bus cannot be probed
+        // this way: the host switches it off apart from the arrangement, which keeps its last layout.)
+        { vst3, juce::AudioChannelSet::mono(),       juce::AudioChannelSet::mono(),       true },
+        { vst3, juce::AudioChannelSet::stereo(),     juce::AudioChannelSet::stereo(),     true },
+        { vst3, juce::AudioChannelSet::mono(),       juce::AudioChannelSet::stereo(),     false },
+        { vst3, juce::AudioChannelSet::stereo(),     juce::AudioChannelSet::mono(),       false },
+        { vst3, juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
+        { vst3, juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+        // LV2 ports are fixed in the manifest: the default stereo pair is all there is.
+        { lv2,  juce::AudioChannelSet::stereo(),     juce::AudioChannelSet::stereo(),     true },
+        { lv2,  juce::AudioChannelSet::mono(),       juce::AudioChannelSet::mono(),       false },
+        { lv2,  juce::AudioChannelSet::mono(),       juce::AudioChannelSet::stereo(),     false },
+        { lv2,  juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic(), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        if (juce::String (row.format) != GetParam())
+            continue;
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (row.input);
+        layout.outputBuses.add (row.output);
+
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), row.accepted)
+            << row.input.getDescription() << " -> " << row.output.getDescription();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (vst3, lv2));
+INSTANTIATE_TEST_SUITE_P (Formats, HostedLayoutTest, ::testing::Values (vst3, lv2));
+
+//==============================================================================
+// The LV2 manifest lists the parameters as the table orders them; JUCE writes a space in an ID as "_20".
+TEST (Lv2ManifestTest, ListsTheWritableParametersInTableOrder)
+{
+    const auto manifest = juce::File (VIVIRUZ3_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto writable = manifest.fromFirstOccurrenceOf ("patch:writable", false, false)
+                                  .upToFirstOccurrenceOf (";", false, false);
+
+    juce::StringArray listed;
+    listed.addTokens (writable, ",", {});
+    listed.trim();
+    listed.removeEmptyStrings();
+
+    juce::StringArray expected;
+    for (const auto& row : parameterTable)
+        expected.add ("plug:" + juce::String (row.id).replace (" ", "_20"));
+
+    EXPECT_EQ (listed, expected);
+}

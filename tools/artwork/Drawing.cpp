@@ -70,6 +70,34 @@ void drawRecessedWindow (juce::Graphics& g, juce::Rectangle<float> area, float c
     g.fillRect (area.withTrimmedBottom (area.getHeight() * 0.5f));
 }
 
+void fillSpunMetal (juce::Graphics& g, juce::Rectangle<float> disc, juce::Colour light, juce::Colour dark)
+{
+    // Shaded pixel by pixel: thin path wedges would leave seams that turn into moire near the centre.
+    const auto size = juce::roundToInt (std::ceil (disc.getWidth())) + 2;
+    juce::Image metal (juce::Image::ARGB, size, size, true);
+    {
+        juce::Random random (size);
+        juce::Image::BitmapData pixels (metal, juce::Image::BitmapData::writeOnly);
+        const auto middle = (float) size * 0.5f;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto angle = std::atan2 ((float) y + 0.5f - middle, (float) x + 0.5f - middle);
+                // Two bright lobes facing the light from the top left, two dark ones across.
+                const auto shine = 0.5f + 0.5f * std::cos (2.0f * (angle + 0.8f));
+                const auto grain = (random.nextFloat() - 0.5f) * 0.06f;
+                pixels.setPixelColour (x, y, dark.interpolatedWith (light, juce::jlimit (0.0f, 1.0f, 0.3f + 0.7f * shine + grain)));
+            }
+    }
+
+    juce::Graphics::ScopedSaveState state (g);
+    juce::Path outline;
+    outline.addEllipse (disc);
+    g.reduceClipRegion (outline);
+    const auto centre = disc.getCentre();
+    g.drawImageTransformed (metal, juce::AffineTransform::translation (centre.x - (float) size * 0.5f, centre.y - (float) size * 0.5f));
+}
+
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle)
 {
     const auto head = juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (centre);

@@ -18,8 +18,8 @@ namespace palette
     const juce::Colour amberDeep { 0xffc45a0c };
     const juce::Colour displayGlass { 0xff0c0b0a };
     const juce::Colour bakelite { 0xff161413 };
-    const juce::Colour aluminiumLight { 0xffd2ccc0 };
-    const juce::Colour aluminiumDark { 0xff5d5850 };
+    const juce::Colour aluminiumLight { 0xffe4dfd4 };
+    const juce::Colour aluminiumDark { 0xff6f6a62 };
 }
 
 // Knob pointers sweep 300 degrees: from 150 degrees left of twelve o'clock to 150 degrees right.
@@ -50,6 +50,9 @@ void drawEngravedLine (juce::Graphics& g, juce::Line<float> line, float thicknes
 
 // A dark sunken window with a bevelled rim, as behind a display.
 void drawRecessedWindow (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
+// A turned metal disc: light and dark sectors as on spun aluminium, lit from the top left.
+void fillSpunMetal (juce::Graphics& g, juce::Rectangle<float> disc, juce::Colour light, juce::Colour dark);
 
 // A slotted screw head.
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle);

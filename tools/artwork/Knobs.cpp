@@ -69,20 +69,13 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> frame, float proportion
     g.setColour (palette::cream);
     g.drawLine ({ polar (centre, skirtRadius * 0.72f, angle), polar (centre, skirtRadius * 0.95f, angle) }, size * 0.028f);
 
-    // Cap: light from the top left, fine turning rings, a soft highlight.
+    // Cap: spun metal lit from the top left, with a soft highlight.
     const auto capRadius = skirtRadius * 0.66f;
     const auto cap = juce::Rectangle<float> (capRadius * 2.0f, capRadius * 2.0f).withCentre (centre);
     g.setColour (juce::Colours::black.withAlpha (0.6f));
     g.fillEllipse (cap.expanded (1.5f).translated (0.0f, 1.0f));
-    g.setGradientFill (juce::ColourGradient (style.capLight, cap.getX(), cap.getY(),
-                                             style.capDark, cap.getRight(), cap.getBottom(), false));
-    g.fillEllipse (cap);
-    for (float r = capRadius * 0.15f; r < capRadius; r += 1.6f)
-    {
-        g.setColour (juce::Colours::white.withAlpha (r / capRadius < 0.5f ? 0.05f : 0.035f));
-        g.drawEllipse (juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (centre), 0.6f);
-    }
-    juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.45f), centre.x - capRadius * 0.35f, centre.y - capRadius * 0.45f,
+    fillSpunMetal (g, cap, style.capLight, style.capDark);
+    juce::ColourGradient sheen (juce::Colours::white.withAlpha (0.3f), centre.x - capRadius * 0.35f, centre.y - capRadius * 0.45f,
                                 juce::Colours::transparentWhite, centre.x, centre.y + capRadius * 0.2f, true);
     g.setGradientFill (sheen);
     g.fillEllipse (cap);

@@ -3,6 +3,7 @@
 #include "Pictures.h"
 
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace artwork
@@ -79,6 +80,35 @@ std::vector<Legend> panelLegends()
                         legendsUnder ("Q", { { 734, 857, 113, 118 }, { 1022, 857, 113, 118 }, { 1305, 857, 113, 118 } }, 979.0f, 17.0f) })
         legends.insert (legends.end(), row.begin(), row.end());
 
+    return legends;
+}
+
+// The values at both ends of a knob's scale, beside the bottom corners of its rectangle.
+std::vector<Legend> scaleEnds (juce::Rectangle<float> knob, const juce::String& low, const juce::String& high)
+{
+    const auto y = knob.getBottom() - 24.0f;
+    return { { low, { knob.getX() - 50.0f, y, 46.0f, 22.0f }, 15.0f, juce::Justification::centredRight },
+             { high, { knob.getRight() + 4.0f, y, 46.0f, 22.0f }, 15.0f, juce::Justification::centredLeft } };
+}
+
+std::vector<Legend> scaleLegends()
+{
+    const auto minus = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    std::vector<Legend> legends {
+        { "30 Hz", { 1541, 970, 90, 22 }, 15.0f, juce::Justification::centredLeft },
+        { "80 Hz", { 1691, 970, 90, 22 }, 15.0f, juce::Justification::centredRight },
+    };
+    const std::vector<std::tuple<juce::Rectangle<float>, juce::String, juce::String>> knobs {
+        { { 726, 452, 137, 138 }, "50", "200" }, { { 1013, 452, 137, 138 }, "100", "820" },
+        { { 1299, 452, 137, 138 }, "600", "8k" }, { { 1586, 452, 132, 132 }, "5k", "16k" },
+        { { 717, 684, 149, 145 }, minus + "10", "+10" }, { { 1004, 684, 149, 145 }, minus + "10", "+10" },
+        { { 1288, 684, 149, 145 }, minus + "10", "+10" }, { { 1575, 684, 149, 145 }, minus + "10", "+10" },
+        { { 734, 857, 113, 118 }, "0.1", "2" }, { { 1022, 857, 113, 118 }, "0.1", "2" }, { { 1305, 857, 113, 118 }, "0.1", "2" },
+        { { 409, 458, 143, 143 }, "1", "2" },
+    };
+    for (const auto& [knob, low, high] : knobs)
+        for (auto&& legend : scaleEnds (knob, low, high))
+            legends.push_back (legend);
     return legends;
 }
 
@@ -251,6 +281,13 @@ juce::Image makeBackground (const juce::Typeface::Ptr& typeface)
         const auto font = legendFont (typeface, legend.height);
         checkLegend (legend, font);
         drawEngravedText (g, legend.text, legend.area, font, legend.justification);
+    }
+
+    for (const auto& legend : scaleLegends())
+    {
+        const auto font = legendFont (typeface, legend.height, 0.05f);
+        checkLegend (legend, font);
+        drawEngravedText (g, legend.text, legend.area, font, legend.justification, palette::creamDim);
     }
 
     drawTitle (g, typeface);

@@ -48,9 +48,7 @@ void drawRingKnob (juce::Graphics& g, float litFrom, float litTo, float pointerA
     g.fillPath (knobPath);
 
     const auto cap = knob.reduced (6.0f);
-    g.setGradientFill (juce::ColourGradient (palette::aluminiumLight, cap.getX(), cap.getY(),
-                                             palette::aluminiumDark, cap.getRight(), cap.getBottom(), false));
-    g.fillEllipse (cap);
+    fillSpunMetal (g, cap, palette::aluminiumLight, palette::aluminiumDark);
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.4f), cap.getX() + 4.0f, cap.getY() + 3.0f,
                                              juce::Colours::transparentWhite, centre.x, centre.y + 3.0f, true));
     g.fillEllipse (cap);

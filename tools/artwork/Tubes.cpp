@@ -33,8 +33,11 @@ void drawTube (juce::Graphics& g, juce::Rectangle<float> envelope, float heat)
     g.fillRect (plate.getX() - 9.0f, plate.getY() - 16.0f, plate.getWidth() + 18.0f, 3.0f);
     g.fillRect (plate.getX() - 9.0f, plate.getBottom() + 10.0f, plate.getWidth() + 18.0f, 3.0f);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4640), plate.getX(), plate.getY(),
-                                             juce::Colour (0xff24211e), plate.getRight(), plate.getY(), false));
+    // The plate picks up the heater's colour as it warms.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4640).interpolatedWith (juce::Colour (0xff8a5030), heat * 0.5f),
+                                             plate.getX(), plate.getY(),
+                                             juce::Colour (0xff24211e).interpolatedWith (juce::Colour (0xff4a2410), heat * 0.5f),
+                                             plate.getRight(), plate.getY(), false));
     g.fillRect (plate);
 
     // The heater shows through a slot in the plate: dull red when barely warm, orange-white when hot.
@@ -43,7 +46,8 @@ void drawTube (juce::Graphics& g, juce::Rectangle<float> envelope, float heat)
     g.fillRect (slot);
     if (heat > 0.0f)
     {
-        const auto core = juce::Colour (0xff5a0e00).interpolatedWith (palette::amberHot, heat);
+        const auto core = heat < 0.6f ? juce::Colour (0xff5a0e00).interpolatedWith (palette::amber, heat / 0.6f)
+                                      : palette::amber.interpolatedWith (juce::Colour (0xfffff2c8), (heat - 0.6f) / 0.4f);
         const auto edge = juce::Colour (0xff2a0600).interpolatedWith (palette::amberDeep, heat);
         g.setGradientFill (juce::ColourGradient (core, slot.getCentreX(), slot.getCentreY(),
                                                  edge, slot.getRight(), slot.getCentreY(), false));
@@ -55,10 +59,12 @@ void drawTube (juce::Graphics& g, juce::Rectangle<float> envelope, float heat)
     // Glow bloom around the heater, drawn before the glass so the glass sheen stays on top.
     if (heat > 0.0f)
     {
-        const auto radius = envelope.getWidth() * (0.5f + 0.5f * heat);
-        g.setGradientFill (juce::ColourGradient (palette::amber.withAlpha (0.55f * heat * heat), cx, plate.getCentreY(),
-                                                 palette::amber.withAlpha (0.0f), cx + radius, plate.getCentreY(), true));
-        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.4f).withCentre ({ cx, plate.getCentreY() }));
+        const auto radius = envelope.getWidth() * (0.45f + 0.6f * heat);
+        juce::ColourGradient bloom (palette::amberHot.withAlpha (0.7f * std::pow (heat, 1.4f)), cx, plate.getCentreY(),
+                                    palette::amber.withAlpha (0.0f), cx + radius, plate.getCentreY(), true);
+        bloom.addColour (0.35, palette::amber.withAlpha (0.35f * heat));
+        g.setGradientFill (bloom);
+        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.6f).withCentre ({ cx, plate.getCentreY() }));
     }
 
     // Glass envelope: domed top, silvered getter at the crown, sheen along the left side.
@@ -87,6 +93,13 @@ void drawTube (juce::Graphics& g, juce::Rectangle<float> envelope, float heat)
     }
     g.setColour (juce::Colours::white.withAlpha (0.3f));
     g.strokePath (glass, juce::PathStrokeType (1.2f));
+
+    // Hot glass carries the glow over its outline.
+    if (heat > 0.0f)
+    {
+        g.setColour (palette::amber.withAlpha (0.35f * heat));
+        g.strokePath (glass, juce::PathStrokeType (1.6f));
+    }
 }
 } // namespace
 

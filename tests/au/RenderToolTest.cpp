@@ -107,7 +107,7 @@ TEST_F (RenderToolTest, RendersTheDemoSignalAndReportsLatencyAndPeak)
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_NE (run.output.find ("set: \"os\" (OverSampling) = 1"), std::string::npos) << run.output;
-    EXPECT_GE (printedLatency (run.output), 0) << run.output;
+    EXPECT_GT (printedLatency (run.output), 0) << "2x oversampling delays the signal\n" << run.output;
     EXPECT_TRUE (std::regex_search (run.output, std::regex ("peak: -?[0-9]+\\.[0-9]{2} dBFS"))) << run.output;
 
     ASSERT_TRUE (std::filesystem::exists (output));

@@ -193,9 +193,28 @@ TEST_F (StandInUnitTest, RendersASineAt48kWith2xOversampling)
         EXPECT_GT (peak, 0.01f);
     }
 
+    // The oversampler's delay is a few samples, reported from the block that saw the change.
     const auto latency = latencySamples (sampleRate);
-    EXPECT_GE (latency, 0);
-    EXPECT_LT (latency, (int) blockSize);
+    EXPECT_GT (latency, 0);
+    EXPECT_LT (latency, 64);
+
+    ASSERT_EQ (setParameter ("os", 0.0f), auStandInNoErr);
+    ASSERT_EQ (render (block), auStandInNoErr);
+    EXPECT_EQ (latencySamples (sampleRate), 0);
+}
+
+// A host that sets the choice before initialising reads the latency without rendering first.
+TEST_F (StandInUnitTest, InitialiseReportsTheLatencyOfTheChoiceAlreadySet)
+{
+    ASSERT_EQ (setParameter ("os", 3.0f), auStandInNoErr);
+    ASSERT_EQ (initialize (sampleRate, 2, blockSize), auStandInNoErr);
+    const auto eightTimes = latencySamples (sampleRate);
+    EXPECT_GT (eightTimes, 0);
+
+    ASSERT_EQ (call<AUStandInUninitializeFunction> (auStandInSelectUninitialize), auStandInNoErr);
+    ASSERT_EQ (setParameter ("os", 1.0f), auStandInNoErr);
+    ASSERT_EQ (initialize (sampleRate, 2, blockSize), auStandInNoErr);
+    EXPECT_GT (latencySamples (sampleRate), 0);
 }
 
 TEST_F (StandInUnitTest, RenderRefusesWhatTheHostDidNotPrepare)
@@ -281,6 +300,24 @@ TEST_F (StandInUnitTest, ClassInfoCarriesTheStateUnderJucePluginState)
     ASSERT_EQ (setParameter ("knob6", 4.5f), auStandInNoErr);
     ASSERT_EQ (setProperty (auStandInPropertyClassInfo, saved), auStandInNoErr);
     EXPECT_NEAR (parameter ("knob6"), 0.0f, 1.0e-4f);
+
+    auStandInDictionaryClear (saved);
+}
+
+// A host saves right after automation, with no message loop turn in between: the value is in the state.
+TEST_F (StandInUnitTest, ClassInfoSavedRightAfterAParameterChangeRestoresIt)
+{
+    ASSERT_EQ (setParameter ("knob6", 4.5f), auStandInNoErr);
+    ASSERT_EQ (setParameter ("os", 2.0f), auStandInNoErr);
+
+    AUStandInDictionary saved {};
+    ASSERT_EQ (getProperty (auStandInPropertyClassInfo, saved), auStandInNoErr);
+
+    ASSERT_EQ (setParameter ("knob6", -3.0f), auStandInNoErr);
+    ASSERT_EQ (setParameter ("os", 0.0f), auStandInNoErr);
+    ASSERT_EQ (setProperty (auStandInPropertyClassInfo, saved), auStandInNoErr);
+    EXPECT_NEAR (parameter ("knob6"), 4.5f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (parameter ("os"), 2.0f);
 
     auStandInDictionaryClear (saved);
 }

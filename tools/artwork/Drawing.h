@@ -10,13 +10,11 @@ namespace artwork
 namespace palette
 {
     const juce::Colour panel { 0xff2b2825 };
-    const juce::Colour panelDark { 0xff1a1816 };
     const juce::Colour cream { 0xffe9dcbc };
     const juce::Colour creamDim { 0xffb9ab8c };
     const juce::Colour amber { 0xffffa630 };
     const juce::Colour amberHot { 0xffffd27a };
     const juce::Colour amberDeep { 0xffc45a0c };
-    const juce::Colour displayGlass { 0xff0c0b0a };
     const juce::Colour bakelite { 0xff161413 };
     const juce::Colour aluminiumLight { 0xffe4dfd4 };
     const juce::Colour aluminiumDark { 0xff6f6a62 };

@@ -8,4 +8,4 @@ build=${1:-"$root/build-art"}
 
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVIVIRUZ3_TOOLS=ON -DVIVIRUZ3_TESTS=OFF >/dev/null
 ninja -C "$build" -j3 viviruz3_artwork
-"$(find "$build" -type f -name viviruz3_artwork -perm -u+x | head -n 1)" "$root/resources"
+"$build/tools/viviruz3_artwork_artefacts/Release/viviruz3_artwork" "$root/resources"

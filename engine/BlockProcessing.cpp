@@ -164,7 +164,7 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     do
     {
         const auto length = std::min (preparedBlockSize, numSamples - start);
-        processChunk (whole.getSubBlock ((size_t) start, (size_t) length), choice, settings);
+        processChunk (length == numSamples ? whole : whole.getSubBlock ((size_t) start, (size_t) length), choice, settings);
         start += length;
     }
     while (start < numSamples);
@@ -172,6 +172,13 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int choice, const ChainSettings& settings)
 {
+    // An empty block only feeds the detector.
+    if (block.getNumSamples() == 0)
+    {
+        levelDetectors[2].push (0.0f);
+        return;
+    }
+
     // NaN or infinity from the host would live on in the filter and oversampler states: treat it as silence.
     NonFiniteGuard::replaceWithSilence (block);
 
@@ -185,23 +192,20 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     const auto rms = rmsOfFirstChannel (block);
     levelDetectors[2].push (rms * rms);
 
-    if (block.getNumSamples() > 0)
+    if (isOversamplingChoice (choice))
     {
-        if (isOversamplingChoice (choice))
-        {
-            auto& dryOversampler = *dryOversamplers[(size_t) choice - 1];
-            auto& wetOversampler = *wetOversamplers[(size_t) choice - 1];
+        auto& dryOversampler = *dryOversamplers[(size_t) choice - 1];
+        auto& wetOversampler = *wetOversamplers[(size_t) choice - 1];
 
-            dryOversampler.processSamplesUp (dryBlock);
-            auto upsampled = wetOversampler.processSamplesUp (block);
-            processChainBlock (upsampled, settings);
-            wetOversampler.processSamplesDown (block);
-            dryOversampler.processSamplesDown (dryBlock);
-        }
-        else
-        {
-            processChainBlock (block, settings);
-        }
+        dryOversampler.processSamplesUp (dryBlock);
+        auto upsampled = wetOversampler.processSamplesUp (block);
+        processChainBlock (upsampled, settings);
+        wetOversampler.processSamplesDown (block);
+        dryOversampler.processSamplesDown (dryBlock);
+    }
+    else
+    {
+        processChainBlock (block, settings);
     }
 
     dryGain.process (Replacing (dryBlock));

@@ -1,0 +1,118 @@
+#include "engine/SoundTestSupport.h"
+
+#include <limits>
+
+namespace
+{
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+struct BadInput
+{
+    const char* name;
+    float value;
+};
+
+const BadInput badInputs[] = { { "NaN", nan }, { "+inf", inf }, { "-inf", -inf } };
+} // namespace
+
+class NonFiniteRecovery : public SoundTest
+{
+protected:
+    void setLoudest()
+    {
+        setAllStages (true);
+        set ("knob13", 12); set ("knob14", 12);
+        for (auto* id : { "knob5", "knob6", "knob7", "knob8" })
+            set (id, 10);
+        for (auto* id : { "knob9", "knob10", "knob11" })
+            set (id, 2.0f);
+        set ("knob15", 50);
+    }
+};
+
+// A bad block must not poison what follows: the next finite block comes out finite.
+TEST_F (NonFiniteRecovery, FiniteAgainWithinTheNextBlock)
+{
+    setLoudest();
+
+    for (int choice : { 0, 1, 2, 3 })
+        for (const auto& bad : badInputs)
+            for (bool wholeBlock : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "os " << choice << " " << bad.name << (wholeBlock ? " whole block" : " one sample"));
+                setOversampling (choice);
+                prepare (44100.0, 256);
+
+                auto poisoned = noise (2, 256, 1);
+                if (wholeBlock)
+                    poisoned.applyGain (bad.value);
+                else
+                    poisoned.setSample (0, 255, bad.value);
+                process (poisoned);
+
+                for (int i = 0; i < 3; ++i)
+                {
+                    auto next = noise (2, 256, 2 + i);
+                    process (next);
+                    EXPECT_TRUE (allFinite (next)) << "block " << i;
+                }
+
+                EXPECT_TRUE (std::isfinite (processor.outputLevelLeft.peak.load()));
+                EXPECT_TRUE (std::isfinite (processor.outputLevelRight.peak.load()));
+            }
+}
+
+// Huge but finite input, all boosts at the top: the output may clip to silence but is never NaN or inf.
+TEST_F (NonFiniteRecovery, FiniteInputNeverGivesNonFiniteOutput)
+{
+    setLoudest();
+
+    for (int choice : { 0, 1, 2, 3 })
+        for (float amplitude : { 1.0f, 1.0e6f, 1.0e30f, std::numeric_limits<float>::max() })
+            for (bool drive : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "os " << choice << " amplitude " << amplitude << " drive " << drive);
+                set ("dswitcH power", drive);
+                setOversampling (choice);
+                prepare (44100.0, 256);
+                settleGains();
+
+                for (int i = 0; i < 4; ++i)
+                {
+                    auto block = noise (2, 256, 10 + i, amplitude);
+                    process (block);
+                    ASSERT_TRUE (allFinite (block)) << "block " << i;
+                }
+            }
+}
+
+// Random settings across the whole parameter space at rates from 8 kHz (64 kHz at 8x) up to 768 kHz.
+TEST_F (NonFiniteRecovery, RandomSettingsAtEveryRateStayFinite)
+{
+    juce::Random random (1234);
+    auto& parameters = processor.getParameters();
+
+    for (double rate : { 8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0 })
+        for (int trial = 0; trial < 6; ++trial)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, trial " << trial);
+
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+            set ("poweR power", 1);
+
+            // 8x at 768 kHz would run the chain at over 6 MHz; keep oversampling to the usual rates.
+            if (rate > 192000.0)
+                setOversampling (0);
+
+            prepare (rate, 512);
+
+            for (int i = 0; i < 3; ++i)
+            {
+                auto block = noise (2, 512, trial * 10 + i, 1.0f);
+                process (block);
+                ASSERT_TRUE (allFinite (block)) << "block " << i;
+            }
+        }
+}

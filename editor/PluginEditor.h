@@ -2,8 +2,19 @@
 
 #include <JuceHeader.h>
 
+#include "editor/FilmStripComponent.h"
+#include "editor/FilmStripDisplay.h"
+#include "editor/FilmStripLooks.h"
+#include "editor/ImageButtons.h"
+#include "editor/PresetLookAndFeel.h"
+#include "editor/TooltipLookAndFeel.h"
+
+#include <array>
+#include <memory>
+
 class ReruderezAudioProcessor;
 
+// The plug-in window: a 1920 x 1080 design grid shown at the window's scale, which a settings file remembers.
 class ReruderezAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -13,8 +24,58 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The options of the settings file that keeps the window scale, shared by every instance.
+    static juce::PropertiesFile::Options settingsOptions();
+
+    // Tests point this at their temporary home (the machine-wide file would land outside it); empty in the product.
+    static juce::String settingsFolderForTests;
+
 private:
+    static constexpr int numKnobs = 16;
+    static constexpr int numSwitches = 9;
+
+    juce::LookAndFeel* lookOfKnob (int index);
+
+    juce::Image background;
     ReruderezAudioProcessor& audioProcessor;
+
+    FilmStripLookAndFeel frequencyKnobLook, qKnobLook, heatKnobLook, lowCutLook, gainKnobLook;
+    PresetLookAndFeel presetLook;
+
+    RetroCircuitSimpleButton saveButton { "Save Button" },
+                             deleteButton { "Delete Button" },
+                             previousButton { "Previous Preset Button" },
+                             nextButton { "Next Preset Button" };
+
+    Retrotogglebutton drivetypeButton { "drivetype Button" },
+                      prePostButton { "prePost Button" },
+                      powerButton { "poweR Button" },
+                      lswitchButton { "lswitcH Button" },
+                      mswitchButton { "mswitcH Button" },
+                      hswitchButton { "hswitcH Button" },
+                      aswitchButton { "aswitcH Button" },
+                      lcutswitchButton { "lcutswitcH Button" },
+                      dswitchButton { "dswitcH Button" };
+
+    juce::ComboBox oversamplingBox;
+
+    CustomLookAndFeelBI bipolarKnobLook;
+    CustomLookAndFeelREV reverseKnobLook;
+    CustomLookAndFeelKn mixKnobLook;
+
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    CustomLookAndFeelTT tooltipLook;
+
+    std::array<std::unique_ptr<juce::Slider>, numKnobs> knobSliders;
+    std::unique_ptr<FilmStripDisplay> tubesDisplay;
+
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> sliderAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numSwitches> buttonAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> oversamplingAttachment;
+
+    FilmStripComponent levelStrip1, levelStrip2;
+
+    juce::ApplicationProperties appProperties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReruderezAudioProcessorEditor)
 };

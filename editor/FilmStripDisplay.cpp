@@ -11,7 +11,8 @@ FilmStripDisplay::FilmStripDisplay (juce::Image strip, int frames)
 void FilmStripDisplay::paint (juce::Graphics& g)
 {
     const auto value = (float) (double) displayValue.getValue();
-    const auto proportion = displayRange.convertTo0to1 (value);
+    // Clamped before mapping, as the mapping would clamp too but asserts in debug builds on the way.
+    const auto proportion = displayRange.convertTo0to1 (displayRange.getRange().clipValue (value));
 
     if (numFrames == 0 || ! filmStrip.isValid())
         return;

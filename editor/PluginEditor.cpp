@@ -4,6 +4,7 @@
 #include "engine/PluginProcessor.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {

@@ -243,3 +243,15 @@ TEST_F (EditorTest, WholeWindowSnapshotRendersWithoutADisplay)
     EXPECT_EQ (snapshot.getHeight(), 540);
 }
 }
+
+namespace
+{
+TEST_F (EditorTest, NoControlCarriesATooltip)
+{
+    auto& window = openEditor();
+
+    for (auto* c : window.getChildren())
+        if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+            EXPECT_TRUE (client->getTooltip().isEmpty()) << c->getName();
+}
+}

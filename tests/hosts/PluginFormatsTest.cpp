@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -59,25 +60,22 @@ class HostedPluginTest : public ::testing::TestWithParam<const char*>
 protected:
     void SetUp() override
     {
-        formatManager.addFormat (new juce::VST3PluginFormat());
-        formatManager.addFormat (new juce::LV2PluginFormat());
-
-        for (auto* format : formatManager.getFormats())
+        if (isLv2())
         {
-            if (format->getName() != GetParam())
-                continue;
+            // Installed for this (temporary) user, as the set-up script installs it: the LV2 host loads
+            // ~/.lv2 once when it is created. Loading a second folder later leaks inside its RDF library.
+            const auto userFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".lv2");
+            const auto link = userFolder.getChildFile ("Viviruz3.lv2");
+            ASSERT_TRUE (userFolder.createDirectory());
+            ASSERT_TRUE (link.exists() || juce::File (VIVIRUZ3_LV2_BUNDLE).createSymbolicLink (link, false));
 
-            if (isLv2())
-            {
-                // The LV2 host finds plug-ins by URI once their folder is loaded; it needs an absolute path.
-                const auto folder = juce::File (VIVIRUZ3_LV2_BUNDLE).getParentDirectory();
-                format->searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), true);
-                format->findAllTypesForFile (descriptions, VIVIRUZ3_LV2_URI);
-            }
-            else
-            {
-                format->findAllTypesForFile (descriptions, VIVIRUZ3_VST3_BUNDLE);
-            }
+            formatManager.addFormat (new juce::LV2PluginFormat());
+            formatManager.getFormat (0)->findAllTypesForFile (descriptions, VIVIRUZ3_LV2_URI);
+        }
+        else
+        {
+            formatManager.addFormat (new juce::VST3PluginFormat());
+            formatManager.getFormat (0)->findAllTypesForFile (descriptions, VIVIRUZ3_VST3_BUNDLE);
         }
 
         ASSERT_EQ (descriptions.size(), 1);
@@ -152,6 +150,48 @@ TEST_P (HostedPluginTest, PublishesTheTableOfParametersWithNamesAndDefaults)
         EXPECT_NEAR (parameter->getDefaultValue(), expectedDefault, 1.0e-3f) << row.name;
         EXPECT_NEAR (parameter->getValue(), expectedDefault, 1.0e-3f) << row.name;
     }
+}
+
+// Through the host's own parameter, the oversampling choice reaches the audio and the reported latency.
+TEST_P (HostedPluginTest, ProcessesAudioAndReportsTheOversamplingLatency)
+{
+    constexpr int blockSize = 512;
+    juce::AudioProcessorParameter* oversampling = nullptr;
+    for (auto* parameter : pluginParameters())
+        if (parameterName (*parameter) == "OverSampling")
+            oversampling = parameter;
+
+    ASSERT_NE (oversampling, nullptr);
+
+    oversampling->setValueNotifyingHost (1.0f / 3.0f);
+    instance->prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, 0.5f * std::sin (0.0576f * (float) (block * blockSize + i)));
+
+        instance->processBlock (buffer, midi);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto range = buffer.findMinMax (channel, 0, blockSize);
+        EXPECT_TRUE (std::isfinite (range.getStart()) && std::isfinite (range.getEnd()));
+        EXPECT_GT (range.getEnd() - range.getStart(), 0.1f) << "channel " << channel;
+    }
+
+    // The plug-in reports the change from the audio thread; a VST3 host takes the new latency on its
+    // message thread, so give that a moment as a running host would.
+    for (int wait = 0; wait < 50 && instance->getLatencySamples() == 0; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_GT (instance->getLatencySamples(), 0);
+    instance->releaseResources();
 }
 
 //==============================================================================

@@ -12,28 +12,34 @@ namespace
 {
 constexpr int panelWidth = 1920, panelHeight = 1080;
 
-// Where the editor puts its controls; legends must stay clear of all of them.
-const std::vector<juce::Rectangle<float>> controlAreas {
-    { 726, 452, 137, 138 }, { 1013, 452, 137, 138 }, { 1299, 452, 137, 138 }, { 1586, 452, 132, 132 },
-    { 717, 684, 149, 145 }, { 1004, 684, 149, 145 }, { 1288, 684, 149, 145 }, { 1575, 684, 149, 145 },
-    { 734, 857, 113, 118 }, { 1022, 857, 113, 118 }, { 1305, 857, 113, 118 },
-    { 1531, 920, 260, 47 },
-    { 1341, 29, 59, 59 }, { 1414, 29, 59, 59 }, { 1490, 29, 59, 59 },
-    { 409, 458, 143, 143 },
-    { 210, 59, 439, 265 },
-    { 675, 25, 390, 70 },
-    { 1200, 31, 56, 112 }, { 1258, 31, 56, 112 }, { 1074, 31, 56, 112 }, { 1122, 31, 56, 112 },
-    { 437, 639, 94, 53 }, { 437, 700, 94, 53 },
-    { 146, 367, 154, 157 },
+// Where the editor puts its controls on the 1920 x 1080 grid; legends must stay clear of all of them.
+using Area = juce::Rectangle<float>;
+const std::vector<Area> frequencyKnobs { { 726, 452, 137, 138 }, { 1013, 452, 137, 138 }, { 1299, 452, 137, 138 }, { 1586, 452, 132, 132 } };
+const std::vector<Area> gainKnobs { { 717, 684, 149, 145 }, { 1004, 684, 149, 145 }, { 1288, 684, 149, 145 }, { 1575, 684, 149, 145 } };
+const std::vector<Area> qKnobs { { 734, 857, 113, 118 }, { 1022, 857, 113, 118 }, { 1305, 857, 113, 118 } };
+const Area heatKnob (409, 458, 143, 143);
+const Area lowCutArea (1531, 920, 260, 47);
+const Area presetArea (675, 25, 390, 70);
+const Area oversamplingArea (236, 29, 100, 60);
+const Area tubesArea (210, 59, 439, 265);
+const Area tubesGlass (222, 103, 415, 209); // the part of the tubes strip that is painted
+
+const std::vector<Area> otherControls {
+    { 1341, 29, 59, 59 }, { 1414, 29, 59, 59 }, { 1490, 29, 59, 59 },                                   // input, output, mix
+    { 1200, 31, 56, 112 }, { 1258, 31, 56, 112 }, { 1074, 31, 56, 112 }, { 1122, 31, 56, 112 },         // preset buttons
+    { 437, 639, 94, 53 }, { 437, 700, 94, 53 },                                                         // slide switches
+    { 146, 367, 154, 157 },                                                                             // power
     { 363, 393, 40, 40 }, { 701, 393, 40, 40 }, { 990, 393, 40, 40 }, { 1263, 393, 40, 40 }, { 1560, 393, 40, 40 },
-    { 1526, 876, 40, 40 },
-    { 236, 29, 100, 60 },
+    { 1526, 876, 40, 40 },                                                                              // lamp switches
 };
 
-const juce::Rectangle<float> presetArea (675, 25, 390, 70);
-const juce::Rectangle<float> oversamplingArea (236, 29, 100, 60);
-const juce::Rectangle<float> tubesGlass (222, 103, 415, 209); // the painted window of the tubes strip
-const juce::Rectangle<float> lowCutArea (1531, 920, 260, 47);
+std::vector<Area> controlAreas()
+{
+    std::vector<Area> areas { heatKnob, lowCutArea, presetArea, oversamplingArea, tubesArea };
+    for (const auto* group : { &frequencyKnobs, &gainKnobs, &qKnobs, &otherControls })
+        areas.insert (areas.end(), group->begin(), group->end());
+    return areas;
+}
 
 struct Legend
 {
@@ -43,9 +49,8 @@ struct Legend
     juce::Justification justification;
 };
 
-// Knob rectangles of one row, for legends centred under them.
-std::vector<Legend> legendsUnder (const juce::String& text, std::initializer_list<juce::Rectangle<float>> knobs,
-                                  float y, float height)
+// The same legend centred under each knob of a row.
+std::vector<Legend> legendsUnder (const juce::String& text, const std::vector<Area>& knobs, float y, float height)
 {
     std::vector<Legend> legends;
     for (const auto& knob : knobs)
@@ -75,16 +80,16 @@ std::vector<Legend> panelLegends()
         { "LOW CUT", { 1577, 882, 200, 28 }, 19.0f, J::centredLeft },
     };
 
-    for (auto&& row : { legendsUnder ("FREQ", { { 726, 452, 137, 138 }, { 1013, 452, 137, 138 }, { 1299, 452, 137, 138 }, { 1586, 452, 132, 132 } }, 595.0f, 17.0f),
-                        legendsUnder ("GAIN", { { 717, 684, 149, 145 }, { 1004, 684, 149, 145 }, { 1288, 684, 149, 145 }, { 1575, 684, 149, 145 } }, 831.0f, 17.0f),
-                        legendsUnder ("Q", { { 734, 857, 113, 118 }, { 1022, 857, 113, 118 }, { 1305, 857, 113, 118 } }, 979.0f, 17.0f) })
+    for (auto&& row : { legendsUnder ("FREQ", frequencyKnobs, 595.0f, 17.0f),
+                        legendsUnder ("GAIN", gainKnobs, 831.0f, 17.0f),
+                        legendsUnder ("Q", qKnobs, 979.0f, 17.0f) })
         legends.insert (legends.end(), row.begin(), row.end());
 
     return legends;
 }
 
 // The values at both ends of a knob's scale, beside the bottom corners of its rectangle.
-std::vector<Legend> scaleEnds (juce::Rectangle<float> knob, const juce::String& low, const juce::String& high)
+std::vector<Legend> scaleEnds (Area knob, const juce::String& low, const juce::String& high)
 {
     const auto y = knob.getBottom() - 24.0f;
     return { { low, { knob.getX() - 50.0f, y, 46.0f, 22.0f }, 15.0f, juce::Justification::centredRight },
@@ -98,13 +103,13 @@ std::vector<Legend> scaleLegends()
         { "30 Hz", { 1541, 970, 90, 22 }, 15.0f, juce::Justification::centredLeft },
         { "80 Hz", { 1691, 970, 90, 22 }, 15.0f, juce::Justification::centredRight },
     };
-    const std::vector<std::tuple<juce::Rectangle<float>, juce::String, juce::String>> knobs {
-        { { 726, 452, 137, 138 }, "50", "200" }, { { 1013, 452, 137, 138 }, "100", "820" },
-        { { 1299, 452, 137, 138 }, "600", "8k" }, { { 1586, 452, 132, 132 }, "5k", "16k" },
-        { { 717, 684, 149, 145 }, minus + "10", "+10" }, { { 1004, 684, 149, 145 }, minus + "10", "+10" },
-        { { 1288, 684, 149, 145 }, minus + "10", "+10" }, { { 1575, 684, 149, 145 }, minus + "10", "+10" },
-        { { 734, 857, 113, 118 }, "0.1", "2" }, { { 1022, 857, 113, 118 }, "0.1", "2" }, { { 1305, 857, 113, 118 }, "0.1", "2" },
-        { { 409, 458, 143, 143 }, "1", "2" },
+    const std::vector<std::tuple<Area, juce::String, juce::String>> knobs {
+        { frequencyKnobs[0], "50", "200" }, { frequencyKnobs[1], "100", "820" },
+        { frequencyKnobs[2], "600", "8k" }, { frequencyKnobs[3], "5k", "16k" },
+        { gainKnobs[0], minus + "10", "+10" }, { gainKnobs[1], minus + "10", "+10" },
+        { gainKnobs[2], minus + "10", "+10" }, { gainKnobs[3], minus + "10", "+10" },
+        { qKnobs[0], "0.1", "2" }, { qKnobs[1], "0.1", "2" }, { qKnobs[2], "0.1", "2" },
+        { heatKnob, "1", "2" },
     };
     for (const auto& [knob, low, high] : knobs)
         for (auto&& legend : scaleEnds (knob, low, high))
@@ -124,7 +129,7 @@ juce::Font legendFont (const juce::Typeface::Ptr& typeface, float height, float 
 // so a hidden or clipped legend would be a silent fault in the picture.
 void checkLegend (const Legend& legend, const juce::Font& font)
 {
-    for (const auto& control : controlAreas)
+    for (const auto& control : controlAreas())
         if (legend.area.intersects (control))
             throw std::runtime_error ("legend \"" + legend.text.toStdString() + "\" overlaps a control");
 

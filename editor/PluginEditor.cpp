@@ -47,7 +47,9 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
     : AudioProcessorEditor (p),
       audioProcessor (p),
       levelStrip1 (p.levelValue, 1.0f),
-      levelStrip2 (p.levelValue, 1.0f)
+      levelStrip2 (p.levelValue, 1.0f),
+      inputMeter (p.inputLevelLeft, p.inputLevelRight),
+      outputMeter (p.outputLevelLeft, p.outputLevelRight)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (100);
     tooltipWindow.setLookAndFeel (&tooltipLook);
@@ -70,7 +72,7 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
     {
         const auto style = i == lowCutKnob ? juce::Slider::LinearHorizontal : juce::Slider::RotaryVerticalDrag;
         auto& knob = knobSliders[(size_t) i];
-        knob = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
+        knob = std::make_unique<FadeinPopupSlider> (style, juce::Slider::NoTextBox);
         addAndMakeVisible (*knob);
         knob->setLookAndFeel (lookOfKnob (i));
     }
@@ -227,6 +229,7 @@ void ReruderezAudioProcessorEditor::resized()
         { &hswitchButton, { 1263, 393, 40, 40 } },
         { &aswitchButton, { 1560, 393, 40, 40 } },
         { &lcutswitchButton, { 1526, 876, 40, 40 } },
+        { &outputMeter, { 132, 403, 1200, 50 } },
         { &oversamplingBox, { 236, 29, 100, 60 } }
     });
 

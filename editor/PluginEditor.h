@@ -2,10 +2,12 @@
 
 #include <JuceHeader.h>
 
+#include "editor/FadeinPopupSlider.h"
 #include "editor/FilmStripComponent.h"
 #include "editor/FilmStripDisplay.h"
 #include "editor/FilmStripLooks.h"
 #include "editor/ImageButtons.h"
+#include "editor/MeterComponent.h"
 #include "editor/PresetLookAndFeel.h"
 #include "editor/TooltipLookAndFeel.h"
 
@@ -66,7 +68,7 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     CustomLookAndFeelTT tooltipLook;
 
-    std::array<std::unique_ptr<juce::Slider>, numKnobs> knobSliders;
+    std::array<std::unique_ptr<FadeinPopupSlider>, numKnobs> knobSliders;
     std::unique_ptr<FilmStripDisplay> tubesDisplay;
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> sliderAttachments;
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> oversamplingAttachment;
 
     FilmStripComponent levelStrip1, levelStrip2;
+    MeterComponent inputMeter, outputMeter;
 
     juce::ApplicationProperties appProperties;
 

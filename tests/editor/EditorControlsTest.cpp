@@ -71,7 +71,7 @@ TEST_P (KnobBuildTest, KnobHasItsStyleLookStripAndParameterRange)
     openEditor();
     const auto index = GetParam();
     const auto& row = knobTable[index];
-    auto* knob = dynamic_cast<juce::Slider*> (child (index));
+    auto* knob = dynamic_cast<FadeinPopupSlider*> (child (index));
     ASSERT_NE (knob, nullptr);
 
     EXPECT_EQ (knob->getSliderStyle(), row.style);

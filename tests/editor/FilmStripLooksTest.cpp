@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P (FrameTables, KnobFrameTest, ::testing::Values (
     FrameCase { "reverse_0_1",      Look::reverseRing, 60, 0, 100, 0.1,  1 },
     FrameCase { "reverse_50",       Look::reverseRing, 60, 0, 100, 50,   29 },
     FrameCase { "reverse_100",      Look::reverseRing, 60, 0, 100, 100,  58 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (FilmStripLookAndFeelTest, SkewedRangeTurnsThePictureLinearlyInTheValue)
 {
@@ -197,8 +197,12 @@ TEST (FilmStripLookAndFeelTest, LinearSliderStretchesTheFrameOverTheSliderArea)
     EXPECT_EQ (sourceRowAt (image, area.getX(), 0), 30 * 47);
     EXPECT_EQ (sourceRowAt (image, area.getRight() - 1, 46), 30 * 47 + 46);
     if (area.getX() > 0)
+    {
         EXPECT_EQ (sourceRowAt (image, area.getX() - 1, 0), -1);
+    }
     if (area.getRight() < 260)
+    {
         EXPECT_EQ (sourceRowAt (image, area.getRight(), 0), -1);
+    }
 }
 }

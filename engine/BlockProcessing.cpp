@@ -32,6 +32,16 @@ void resetFilters (ReruderezAudioProcessor& p)
         filter->reset();
 }
 
+// A gain that has finished its ramp is one factor for the whole block (and 1 changes nothing);
+// only a ramp needs the framework's per-sample path.
+void applyGain (juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block)
+{
+    if (gain.isSmoothing())
+        gain.process (Replacing (block));
+    else if (const auto factor = gain.getGainLinear(); factor != 1.0f)
+        block.multiplyBy (factor);
+}
+
 // Root mean square of channel 0, squares summed in double as the framework's buffer does.
 float rmsOfFirstChannel (const juce::dsp::AudioBlock<float>& block)
 {
@@ -187,7 +197,7 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
                         .getSubBlock (0, block.getNumSamples());
     dryBlock.copyFrom (block);
 
-    inputGain.process (Replacing (block));
+    applyGain (inputGain, block);
 
     const auto rms = rmsOfFirstChannel (block);
     levelDetectors[2].push (rms * rms);
@@ -208,10 +218,10 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         processChainBlock (block, settings);
     }
 
-    dryGain.process (Replacing (dryBlock));
-    wetGain.process (Replacing (block));
+    applyGain (dryGain, dryBlock);
+    applyGain (wetGain, block);
     block.add (dryBlock);
-    outputGain.process (Replacing (block));
+    applyGain (outputGain, block);
 
     // Finite input can still overflow (big boosts on huge values): never hand that to the host.
     if (NonFiniteGuard::replaceWithSilence (block))

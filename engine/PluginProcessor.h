@@ -59,6 +59,20 @@ public:
     // Runs channels 0 and 1 of a block through the chain and steps their peak envelopes.
     void processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& settings);
 
+    // The five filters of one channel, in chain order.
+    struct ChannelStages
+    {
+        juce::dsp::IIR::Filter<float>& lowCut;
+        juce::dsp::IIR::Filter<float>& low;
+        juce::dsp::IIR::Filter<float>& mid;
+        juce::dsp::IIR::Filter<float>& high;
+        juce::dsp::IIR::Filter<float>& air;
+    };
+
+    ChannelStages leftStages();
+    ChannelStages rightStages();
+    float runStages (ChannelStages& stages, float sample, const ChainSettings& settings) const;
+
     // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples,
     // and the way back after NaN or infinity reached the output.
     void setLatencyForChoice (int choiceIndex);

@@ -82,33 +82,46 @@ void ReruderezAudioProcessor::updateFilters (const ChainSettings& s, double samp
     FilterDesign::assign (airBandFilterRight, air);
 }
 
-float ReruderezAudioProcessor::processChainSample (int channel, float sample, const ChainSettings& s)
+ReruderezAudioProcessor::ChannelStages ReruderezAudioProcessor::leftStages()
 {
-    const bool left = channel == 0;
-    auto x = sample;
+    return { lowCutFilterLeft, lowBandFilterLeft, midBandFilterLeft, highBandFilterLeft, airBandFilterLeft };
+}
 
+ReruderezAudioProcessor::ChannelStages ReruderezAudioProcessor::rightStages()
+{
+    return { lowCutFilterRight, lowBandFilterRight, midBandFilterRight, highBandFilterRight, airBandFilterRight };
+}
+
+float ReruderezAudioProcessor::runStages (ChannelStages& f, float x, const ChainSettings& s) const
+{
     if (s.driveOn && ! s.drivePost)
         x = applyDrive (x, s);
 
     if (s.lowCutOn)
-        x = (left ? lowCutFilterLeft : lowCutFilterRight).processSample (x);
+        x = f.lowCut.processSample (x);
 
     if (s.lowBandOn)
-        x = (left ? lowBandFilterLeft : lowBandFilterRight).processSample (x);
+        x = f.low.processSample (x);
 
     if (s.midBandOn)
-        x = (left ? midBandFilterLeft : midBandFilterRight).processSample (x);
+        x = f.mid.processSample (x);
 
     if (s.highBandOn)
-        x = (left ? highBandFilterLeft : highBandFilterRight).processSample (x);
+        x = f.high.processSample (x);
 
     if (s.airBandOn)
-        x = (left ? airBandFilterLeft : airBandFilterRight).processSample (x);
+        x = f.air.processSample (x);
 
     if (s.driveOn && s.drivePost)
         x = applyDrive (x, s);
 
     return x;
+}
+
+float ReruderezAudioProcessor::processChainSample (int channel, float sample, const ChainSettings& s)
+{
+    auto stages = channel == 0 ? leftStages() : rightStages();
+    return runStages (stages, sample, s);
 }
 
 // The precision of every step is part of the sound: keep the float and double steps as they are.
@@ -127,40 +140,49 @@ float ReruderezAudioProcessor::applyDrive (float sample, const ChainSettings& s)
 }
 
 // The meters only need the envelope at the end of each run, so it is published once per run
-// rather than after every sample.
-void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& s)
+// rather than after every sample. Flattening inlines the framework's per-sample filter calls.
+__attribute__ ((flatten)) void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block,
+                                                                          const ChainSettings& s)
 {
     const auto numSamples = block.getNumSamples();
-    auto& leftFollower = *envelopeFollowers[0];
+
+    if (numSamples == 0 || block.getNumChannels() == 0)
+        return;
+
+    // Local copies keep the envelopes in registers; the loop's sample stores cannot alias them.
+    auto left = leftStages();
+    auto leftFollower = *envelopeFollowers[0];
+    auto* leftData = block.getChannelPointer (0);
 
     if (block.getNumChannels() >= 2)
     {
-        auto& rightFollower = *envelopeFollowers[1];
-        auto* left = block.getChannelPointer (0);
-        auto* right = block.getChannelPointer (1);
+        auto right = rightStages();
+        auto rightFollower = *envelopeFollowers[1];
+        auto* rightData = block.getChannelPointer (1);
 
+        // Both channels in one loop: their independent filter chains overlap in the processor.
         for (size_t n = 0; n < numSamples; ++n)
         {
-            left[n] = processChainSample (0, left[n], s);
-            right[n] = processChainSample (1, right[n], s);
-            leftFollower.process (left[n]);
-            rightFollower.process (right[n]);
+            const float l = runStages (left, leftData[n], s);
+            const float r = runStages (right, rightData[n], s);
+            leftData[n] = l;
+            rightData[n] = r;
+            leftFollower.process (l);
+            rightFollower.process (r);
         }
 
-        if (numSamples > 0)
-            outputLevelRight.peak = rightFollower.envelope;
+        *envelopeFollowers[1] = rightFollower;
+        outputLevelRight.peak = rightFollower.envelope;
     }
-    else if (block.getNumChannels() == 1)
+    else
     {
-        auto* left = block.getChannelPointer (0);
-
         for (size_t n = 0; n < numSamples; ++n)
         {
-            left[n] = processChainSample (0, left[n], s);
-            leftFollower.process (left[n]);
+            leftData[n] = runStages (left, leftData[n], s);
+            leftFollower.process (leftData[n]);
         }
     }
 
-    if (numSamples > 0 && block.getNumChannels() > 0)
-        outputLevelLeft.peak = leftFollower.envelope;
+    *envelopeFollowers[0] = leftFollower;
+    outputLevelLeft.peak = leftFollower.envelope;
 }

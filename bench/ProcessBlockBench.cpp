@@ -1,0 +1,95 @@
+// processBlock at 48 kHz, stereo, 512-sample blocks, every stage and the drive on, for each
+// oversampling choice. Prints nanoseconds per sample frame and the real-time factor (seconds of
+// audio per second of CPU time).
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+}
+
+void setParameter (ReruderezAudioProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.apvts->getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void processBlock (benchmark::State& state)
+{
+    const auto choice = static_cast<int> (state.range (0));
+
+    ReruderezAudioProcessor processor;
+    for (auto* id : { "dswitcH power", "lcutswitcH power", "lswitcH power", "mswitcH power", "hswitcH power", "aswitcH power" })
+        setParameter (processor, id, 1.0f);
+    for (auto* id : { "knob5", "knob6", "knob7", "knob8" })
+        setParameter (processor, id, 4.0f);
+    setParameter (processor, "knob16", 1.5f);
+    setParameter (processor, "knob15", 80.0f);
+    setParameter (processor, "os", static_cast<float> (choice));
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+    juce::Random random (1);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < blockSize; ++n)
+            source.setSample (ch, n, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    juce::MidiBuffer midi;
+    const auto started = threadCpuSeconds();
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const auto cpuSeconds = threadCpuSeconds() - started;
+    const auto frames = static_cast<double> (state.iterations()) * blockSize;
+    state.counters["ns_per_frame"] = cpuSeconds * 1.0e9 / frames;
+    state.counters["x_realtime"] = (frames / sampleRate) / cpuSeconds;
+    state.SetLabel (processor.oversamplingChoices[choice].toStdString()
+                    + ", latency " + std::to_string (processor.getLatencySamples()));
+}
+} // namespace
+
+BENCHMARK (processBlock)->ArgName ("os")->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // The processor writes its default preset on construction: keep that out of the real home.
+    char pattern[] = "/tmp/viviruz3-bench-home-XXXXXX";
+    const char* home = mkdtemp (pattern);
+    if (home == nullptr)
+        return 2;
+    setenv ("HOME", home, 1);
+    setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+
+    benchmark::Initialize (&argc, argv);
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::RunSpecifiedBenchmarks();
+    }
+
+    benchmark::Shutdown();
+    juce::File (home).deleteRecursively();
+    return 0;
+}

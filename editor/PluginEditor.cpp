@@ -4,6 +4,8 @@
 #include "engine/PluginProcessor.h"
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -46,6 +48,7 @@ juce::PropertiesFile::Options ReruderezAudioProcessorEditor::settingsOptions()
 ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProcessor& p)
     : AudioProcessorEditor (p),
       audioProcessor (p),
+      presetBox (*p.presetManager),
       levelStrip1 (p.levelValue, 1.0f),
       levelStrip2 (p.levelValue, 1.0f),
       inputMeter (p.inputLevelLeft, p.inputLevelRight),
@@ -80,16 +83,20 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
     tubesDisplay = std::make_unique<FilmStripDisplay> (EmbeddedResources::tubesStrip(), 20);
     addAndMakeVisible (*tubesDisplay);
 
-    const std::pair<RetroCircuitSimpleButton*, juce::Image> presetButtons[] {
-        { &saveButton, EmbeddedResources::saveIcon() },
-        { &deleteButton, EmbeddedResources::deleteIcon() },
-        { &previousButton, EmbeddedResources::previousIcon() },
-        { &nextButton, EmbeddedResources::nextIcon() }
+    addAndMakeVisible (presetBox);
+    presetBox.setLookAndFeel (&presetLook);
+
+    const std::tuple<RetroCircuitSimpleButton*, juce::Image, std::function<void()>> presetButtons[] {
+        { &saveButton, EmbeddedResources::saveIcon(), [this] { presetBox.savePreset(); } },
+        { &deleteButton, EmbeddedResources::deleteIcon(), [this] { presetBox.deleteSelectedPreset(); } },
+        { &previousButton, EmbeddedResources::previousIcon(), [this] { presetBox.selectPreviousPreset(); } },
+        { &nextButton, EmbeddedResources::nextIcon(), [this] { presetBox.selectNextPreset(); } }
     };
 
-    for (const auto& [button, icon] : presetButtons)
+    for (const auto& [button, icon, action] : presetButtons)
     {
         button->buttonImage = icon;
+        button->onClick = action;
         addAndMakeVisible (*button);
     }
 
@@ -173,6 +180,7 @@ ReruderezAudioProcessorEditor::~ReruderezAudioProcessorEditor()
         knob->setLookAndFeel (nullptr);
 
     tubesDisplay->setLookAndFeel (nullptr);
+    presetBox.setLookAndFeel (nullptr);
 
     for (auto* button : { &drivetypeButton, &prePostButton, &powerButton, &lswitchButton, &mswitchButton,
                           &hswitchButton, &aswitchButton, &lcutswitchButton, &dswitchButton })
@@ -216,6 +224,7 @@ void ReruderezAudioProcessorEditor::resized()
 
     layout.insert (layout.end(), {
         { tubesDisplay.get(), { 210, 59, 439, 265 } },
+        { &presetBox, { 675, 25, 390, 70 } },
         { &saveButton, { 1200, 31, 56, 112 } },
         { &deleteButton, { 1258, 31, 56, 112 } },
         { &previousButton, { 1074, 31, 56, 112 } },

@@ -8,6 +8,7 @@
 #include "editor/FilmStripLooks.h"
 #include "editor/ImageButtons.h"
 #include "editor/MeterComponent.h"
+#include "editor/PresetBox.h"
 #include "editor/PresetLookAndFeel.h"
 #include "editor/TooltipLookAndFeel.h"
 
@@ -40,6 +41,7 @@ private:
 
     juce::Image background;
     ReruderezAudioProcessor& audioProcessor;
+    PresetBox presetBox;
 
     FilmStripLookAndFeel frequencyKnobLook, qKnobLook, heatKnobLook, lowCutLook, gainKnobLook;
     PresetLookAndFeel presetLook;

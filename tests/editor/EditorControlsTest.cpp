@@ -156,8 +156,12 @@ TEST_P (SwitchTest, ClickFlipsOnlyItsOwnParameter)
     EXPECT_EQ (parameterOn(), ! GetParam().onByDefault);
 
     for (const auto& row : switchTable)
+    {
         if (juce::String (row.parameter) != GetParam().parameter)
+        {
             EXPECT_EQ (param (row.parameter).getValue() >= 0.5f, row.onByDefault) << row.parameter;
+        }
+    }
 
     theSwitch().triggerClick();
     letMessagesRun();
@@ -192,10 +196,28 @@ TEST_F (EditorTest, PresetButtonsCarryTheirIcons)
     }
 }
 
+TEST_F (EditorTest, PresetBoxSitsOverThePanelAndTheButtonsStepThroughItsPresets)
+{
+    openEditor();
+    auto* presets = dynamic_cast<PresetBox*> (child (17));
+    ASSERT_NE (presets, nullptr);
+    EXPECT_NE (dynamic_cast<PresetLookAndFeel*> (&presets->getLookAndFeel()), nullptr);
+    ASSERT_GE (presets->getNumItems(), 1);
+
+    presets->setSelectedItemIndex (-1, juce::dontSendNotification);
+    dynamic_cast<juce::Button*> (childNamed ("Next Preset Button"))->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (presets->getSelectedItemIndex(), 0);
+
+    dynamic_cast<juce::Button*> (childNamed ("Previous Preset Button"))->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (presets->getSelectedItemIndex(), presets->getNumItems() - 1);
+}
+
 class OversamplingBoxTest : public EditorTest
 {
 protected:
-    juce::ComboBox& box() { return *dynamic_cast<juce::ComboBox*> (child (30)); }
+    juce::ComboBox& box() { return *dynamic_cast<juce::ComboBox*> (child (31)); }
 };
 
 TEST_F (OversamplingBoxTest, ListsTheChoicesAndShowsOff)

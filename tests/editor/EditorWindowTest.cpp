@@ -153,6 +153,7 @@ const LayoutRow designLayout[] {
     { "", { 1341, 29, 59, 59 } }, { "", { 1414, 29, 59, 59 } }, { "", { 1490, 29, 59, 59 } },
     { "", { 409, 458, 143, 143 } },
     { "", { 210, 59, 439, 265 } },
+    { "", { 675, 25, 390, 70 } },
     { "Save Button", { 1200, 31, 56, 112 } },
     { "Delete Button", { 1258, 31, 56, 112 } },
     { "Previous Preset Button", { 1074, 31, 56, 112 } },
@@ -251,7 +252,11 @@ TEST_F (EditorTest, NoControlCarriesATooltip)
     auto& window = openEditor();
 
     for (auto* c : window.getChildren())
+    {
         if (auto* client = dynamic_cast<juce::TooltipClient*> (c))
+        {
             EXPECT_TRUE (client->getTooltip().isEmpty()) << c->getName();
+        }
+    }
 }
 }

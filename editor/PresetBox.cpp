@@ -1,0 +1,186 @@
+#include "editor/PresetBox.h"
+
+PresetBox::PresetBox (ProcessorPresetManager& presetManager)
+    : manager (presetManager),
+      rootDirectory (presetManager.presetDirectory),
+      fileExtension (presetManager.presetExtension)
+{
+    setTextWhenNothingSelected ("No Preset Selected");
+    setTextWhenNoChoicesAvailable ("No Presets In Directory");
+
+    onChange = [this] { loadSelectedPreset(); };
+
+    updateValueRefs();
+    manager.apvts.state.addListener (this);
+    refreshMenu();
+}
+
+PresetBox::~PresetBox()
+{
+    manager.apvts.state.removeListener (this);
+}
+
+void PresetBox::refreshMenu()
+{
+    manager.presetFiles.clear();
+
+    // Clearing a selection posts a change, so the selected preset is read again once the menu is rebuilt.
+    clear (juce::sendNotificationAsync);
+    populateMenu (*getRootMenu(), rootDirectory);
+    nextItemId = 1;
+
+    setText (currentPreset.toString(), juce::dontSendNotification);
+
+    if ((bool) presetModified.getValue())
+        setText (selectedItemText() + "*", juce::dontSendNotification);
+}
+
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+{
+    juce::Array<juce::File> presets;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::yes))
+    {
+        const auto file = entry.getFile();
+
+        if (file.hasFileExtension (fileExtension))
+        {
+            // Sorted by path ignoring case on every platform; equal paths keep their listing order.
+            int index = 0;
+            while (index < presets.size()
+                   && presets.getReference (index).getFullPathName().compareIgnoreCase (file.getFullPathName()) <= 0)
+                ++index;
+
+            presets.insert (index, file);
+        }
+        else if (file.isDirectory())
+        {
+            // Filled at once, so item IDs and the manager's list follow the flattened menu order.
+            juce::PopupMenu subMenu;
+            populateMenu (subMenu, file);
+            menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
+        }
+    }
+
+    for (const auto& preset : presets)
+    {
+        menu.addItem (nextItemId++, preset.getFileNameWithoutExtension(), true, false);
+        manager.presetFiles.add (preset);
+    }
+}
+
+void PresetBox::updateValueRefs()
+{
+    currentPreset.referTo (manager.apvts.state.getPropertyAsValue (manager.currentPresetId, nullptr, true));
+    presetModified.referTo (manager.apvts.state.getPropertyAsValue (manager.presetModifiedId, nullptr, true));
+}
+
+void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    // Changes that a load brings into the tree do not modify the loaded preset.
+    if (isLoadingPreset)
+        return;
+
+    auto& state = manager.apvts.state;
+    auto modified = state.getPropertyAsValue (manager.presetModifiedId, nullptr, true);
+
+    if (property != manager.currentPresetId && property != manager.presetModifiedId)
+    {
+        if (! (bool) modified.getValue())
+            state.getPropertyAsValue (manager.presetModifiedId, nullptr, true) = true;
+    }
+
+    if (property == manager.presetModifiedId)
+    {
+        if ((bool) modified.getValue())
+            setText (selectedItemText() + "*", juce::dontSendNotification);
+        else
+            setText (state.getProperty (manager.currentPresetId).toString(), juce::sendNotificationAsync);
+    }
+
+    if (property == manager.currentPresetId)
+    {
+        modified = false;
+        refreshMenu();
+    }
+}
+
+void PresetBox::loadSelectedPreset()
+{
+    const juce::ScopedValueSetter<bool> loading (isLoadingPreset, true);
+
+    const auto index = getSelectedItemIndex();
+    if (index == -1)
+        return;
+
+    auto file = manager.presetFiles[index];
+
+    if (! file.exists())
+    {
+        juce::FileChooser chooser ("Choose preset...", manager.presetDirectory, "*" + manager.presetExtension,
+                                   true, false, nullptr);
+
+        if (chooser.showDialog (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, nullptr))
+            file = chooser.getResult();
+    }
+
+    juce::FileInputStream stream (file);
+
+    if (stream.openedOk())
+    {
+        // Reading stops at the first read that yields nothing, so a folder gives an empty, ignored blob.
+        juce::MemoryBlock blob;
+        stream.readIntoMemoryBlock (blob);
+        manager.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        updateValueRefs();
+    }
+}
+
+juce::String PresetBox::selectedItemText()
+{
+    const auto index = getSelectedItemIndex();
+    return index >= 0 ? getItemText (index) : juce::String();
+}
+
+void PresetBox::savePreset()
+{
+    manager.savePresetInternal (this, juce::File());
+    refreshMenu();
+}
+
+void PresetBox::deleteSelectedPreset()
+{
+    const auto file = manager.presetFiles[getSelectedItemIndex()];
+
+    if (! file.existsAsFile())
+        return;
+
+    file.deleteFile();
+    presetModified = false;
+    currentPreset = juce::String();
+    refreshMenu();
+    setSelectedItemIndex (-1, juce::sendNotificationSync);
+}
+
+void PresetBox::selectPreviousPreset()
+{
+    auto index = getSelectedItemIndex();
+    if (index <= 0)
+        index = getNumItems();
+
+    setSelectedId (getItemId (index - 1), juce::sendNotificationAsync);
+}
+
+void PresetBox::selectNextPreset()
+{
+    const auto numItems = getNumItems();
+
+    if (numItems == 0)
+    {
+        setSelectedId (0, juce::sendNotificationAsync);
+        return;
+    }
+
+    setSelectedId (getItemId ((getSelectedItemIndex() + 1) % numItems), juce::sendNotificationAsync);
+}

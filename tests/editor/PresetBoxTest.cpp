@@ -1,0 +1,277 @@
+#include "editor/PresetBox.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A preset box on its own preset folder in the temporary home, over the fixture's processor state.
+class PresetBoxTest : public ProcessorTest
+{
+protected:
+    PresetBoxTest()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("presets", {}, false);
+        manager = std::make_unique<ProcessorPresetManager> (processor, *processor.apvts, folder);
+        folder.getChildFile ("Default.rcp").deleteFile();
+    }
+
+    // Writes the current state as a preset named after the file, with the third band's frequency as its mark.
+    void writePreset (const juce::String& relativePath, float knob3 = 1000.0f)
+    {
+        const auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        set ("knob3", knob3);
+        manager->savePresetInternal (nullptr, file);
+    }
+
+    PresetBox& openBox()
+    {
+        box = std::make_unique<PresetBox> (*manager);
+        return *box;
+    }
+
+    juce::StringArray itemTexts()
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < box->getNumItems(); ++i)
+            texts.add (box->getItemText (i));
+        return texts;
+    }
+
+    juce::StringArray managerListNames()
+    {
+        juce::StringArray names;
+        for (const auto& file : manager->presetFiles)
+            names.add (file.getRelativePathFrom (folder));
+        return names;
+    }
+
+    float knob3() { return param ("knob3").convertFrom0to1 (param ("knob3").getValue()); }
+
+    // Lets posted combo-box changes run the load handler.
+    static void letMessagesRun() { juce::MessageManager::getInstance()->runDispatchLoopUntil (40); }
+
+    void pick (const juce::String& text)
+    {
+        for (int i = 0; i < box->getNumItems(); ++i)
+            if (box->getItemText (i) == text)
+                box->setSelectedItemIndex (i, juce::sendNotificationAsync);
+
+        letMessagesRun();
+    }
+
+    // Parameter values reach the state tree when the state object flushes them.
+    void flushParameters() { processor.apvts->copyState(); }
+
+    juce::File folder;
+    std::unique_ptr<ProcessorPresetManager> manager;
+    std::unique_ptr<PresetBox> box;
+};
+
+TEST_F (PresetBoxTest, PresetsOfAFolderAreSortedIgnoringCase)
+{
+    writePreset ("b.rcp");
+    writePreset ("A.rcp");
+    writePreset ("C.rcp");
+    openBox();
+
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ "A", "b", "C" }));
+}
+
+TEST_F (PresetBoxTest, SubFoldersComeFirstAndIdsFollowTheFlattenedOrder)
+{
+    writePreset ("A.rcp");
+    writePreset ("B.rcp");
+    writePreset ("Drums/Kick.rcp");
+    openBox();
+
+    juce::PopupMenu::MenuItemIterator topLevel (*box->getRootMenu());
+    ASSERT_TRUE (topLevel.next());
+    EXPECT_EQ (topLevel.getItem().text, "Drums");
+    EXPECT_NE (topLevel.getItem().subMenu, nullptr);
+
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ "Kick", "A", "B" }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (box->getItemId (i), i + 1);
+    EXPECT_EQ (managerListNames(), juce::StringArray ({ "Drums/Kick.rcp", "A.rcp", "B.rcp" }));
+}
+
+TEST_F (PresetBoxTest, NextWrapsFromTheLastItemAcrossSubMenusToTheFirst)
+{
+    writePreset ("A.rcp", 2000.0f);
+    writePreset ("B.rcp", 3000.0f);
+    writePreset ("Drums/Kick.rcp", 4000.0f);
+    openBox();
+    pick ("B");
+
+    box->selectNextPreset();
+    letMessagesRun();
+
+    EXPECT_EQ (box->getText(), "Kick");
+    EXPECT_FLOAT_EQ (knob3(), 4000.0f);
+}
+
+TEST_F (PresetBoxTest, ExtensionIsMatchedIgnoringCaseAndHiddenFilesAndFoldersCount)
+{
+    writePreset ("X.RCP");
+    writePreset (".hidden.rcp");
+    folder.getChildFile ("Y.rcp").createDirectory();
+    folder.getChildFile ("notes.txt").replaceWithText ("not a preset");
+    openBox();
+
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ ".hidden", "X", "Y" }));
+    EXPECT_EQ (box->getRootMenu()->getNumItems(), 3);
+}
+
+TEST_F (PresetBoxTest, PickingAFolderNamedLikeAPresetChangesNothing)
+{
+    folder.getChildFile ("Y.rcp").createDirectory();
+    set ("knob3", 2500.0f);
+    openBox();
+
+    pick ("Y");
+
+    EXPECT_FLOAT_EQ (knob3(), 2500.0f);
+}
+
+TEST_F (PresetBoxTest, EmptyFolderOffersNothingAndTheStepButtonsLoadNothing)
+{
+    set ("knob3", 2500.0f);
+    openBox();
+
+    box->selectNextPreset();
+    letMessagesRun();
+    box->selectPreviousPreset();
+    letMessagesRun();
+
+    EXPECT_EQ (box->getNumItems(), 0);
+    EXPECT_EQ (box->getSelectedItemIndex(), -1);
+    EXPECT_EQ (box->getTextWhenNoChoicesAvailable(), "No Presets In Directory");
+    EXPECT_FLOAT_EQ (knob3(), 2500.0f);
+}
+
+TEST_F (PresetBoxTest, PickingAnItemLoadsItsPreset)
+{
+    writePreset ("A.rcp", 2000.0f);
+    writePreset ("B.rcp", 3000.0f);
+    openBox();
+
+    pick ("A");
+
+    EXPECT_FLOAT_EQ (knob3(), 2000.0f);
+    EXPECT_EQ (box->getText(), "A");
+    EXPECT_EQ (processor.apvts->state.getProperty (manager->currentPresetId).toString(), "A");
+}
+
+TEST_F (PresetBoxTest, ChangingAKnobAfterALoadMarksThePresetModified)
+{
+    writePreset ("A.rcp", 2000.0f);
+    writePreset ("B.rcp", 3000.0f);
+    openBox();
+    pick ("A");
+
+    set ("knob6", 3.0f);
+    flushParameters();
+
+    EXPECT_EQ (box->getText(), "A*");
+    EXPECT_EQ (box->getSelectedItemIndex(), -1);
+    EXPECT_TRUE ((bool) processor.apvts->state.getProperty (manager->presetModifiedId));
+}
+
+TEST_F (PresetBoxTest, WhileModifiedDeleteDoesNothingAndTheStepButtonsStartFromTheEnds)
+{
+    writePreset ("A.rcp", 2000.0f);
+    writePreset ("B.rcp", 3000.0f);
+    openBox();
+    pick ("A");
+    set ("knob6", 3.0f);
+    flushParameters();
+
+    box->deleteSelectedPreset();
+    EXPECT_TRUE (folder.getChildFile ("A.rcp").existsAsFile());
+
+    box->selectNextPreset();
+    letMessagesRun();
+    EXPECT_EQ (box->getText(), "A");
+    EXPECT_FLOAT_EQ (knob3(), 2000.0f);
+
+    set ("knob6", 4.0f);
+    flushParameters();
+    box->selectPreviousPreset();
+    letMessagesRun();
+    EXPECT_EQ (box->getText(), "B");
+    EXPECT_FLOAT_EQ (knob3(), 3000.0f);
+}
+
+TEST_F (PresetBoxTest, PresetStoredAsModifiedShowsItsPlainNameAndNoFurtherMark)
+{
+    writePreset ("B.rcp");
+    set ("knob3", 2200.0f);
+    processor.apvts->state.setProperty (manager->currentPresetId, "M", nullptr);
+    processor.apvts->state.setProperty (manager->presetModifiedId, true, nullptr);
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    ASSERT_TRUE (folder.getChildFile ("M.rcp").replaceWithData (blob.getData(), blob.getSize()));
+    processor.apvts->state.setProperty (manager->currentPresetId, "B", nullptr);
+    processor.apvts->state.setProperty (manager->presetModifiedId, false, nullptr);
+    openBox();
+
+    pick ("M");
+    EXPECT_FLOAT_EQ (knob3(), 2200.0f);
+    EXPECT_EQ (box->getText(), "M");
+
+    set ("knob6", 2.0f);
+    flushParameters();
+    EXPECT_EQ (box->getText(), "M");
+}
+
+TEST_F (PresetBoxTest, DeletingTheShownPresetRemovesItWithoutAQuestion)
+{
+    writePreset ("A.rcp", 2000.0f);
+    writePreset ("B.rcp", 3000.0f);
+    openBox();
+    pick ("A");
+
+    box->deleteSelectedPreset();
+    letMessagesRun();
+
+    EXPECT_FALSE (folder.getChildFile ("A.rcp").exists());
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ "B" }));
+    EXPECT_EQ (box->getSelectedItemIndex(), -1);
+    EXPECT_EQ (box->getText(), "");
+    EXPECT_EQ (box->getTextWhenNothingSelected(), "No Preset Selected");
+    EXPECT_EQ (processor.apvts->state.getProperty (manager->currentPresetId).toString(), "");
+    EXPECT_FALSE ((bool) processor.apvts->state.getProperty (manager->presetModifiedId));
+}
+
+// The save button's work after the dialog: the manager writes the file, the box rebuilds its menu.
+TEST_F (PresetBoxTest, SavingUnderANameThatAnEarlierItemCarriesLoadsTheEarlierItem)
+{
+    writePreset ("Drums/A.rcp", 3000.0f);
+    writePreset ("A.rcp", 2000.0f);
+    openBox();
+    box->setSelectedItemIndex (1, juce::sendNotificationAsync);
+    letMessagesRun();
+    ASSERT_FLOAT_EQ (knob3(), 2000.0f);
+
+    set ("knob3", 5000.0f);
+    manager->savePresetInternal (box.get(), folder.getChildFile ("A.rcp"));
+    box->refreshMenu();
+    letMessagesRun();
+
+    EXPECT_EQ (box->getSelectedItemIndex(), 0);
+    EXPECT_EQ (box->getText(), "A");
+    EXPECT_FLOAT_EQ (knob3(), 3000.0f);
+}
+
+TEST_F (PresetBoxTest, NameThatMatchesNoItemIsShownWithoutSelection)
+{
+    writePreset ("A.rcp");
+    processor.apvts->state.setProperty (manager->currentPresetId, "Gone", nullptr);
+    openBox();
+
+    EXPECT_EQ (box->getText(), "Gone");
+    EXPECT_EQ (box->getSelectedItemIndex(), -1);
+}
+}

@@ -27,14 +27,14 @@ namespace
     constexpr int heatKnob = 15;
 }
 
-juce::String ReruderezAudioProcessorEditor::settingsFolderForTests;
+juce::String ReruderezAudioProcessorEditor::settingsFolderOverride;
 
 juce::PropertiesFile::Options ReruderezAudioProcessorEditor::settingsOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "Viviruz3";
     options.filenameSuffix = "settings";
-    options.folderName = settingsFolderForTests;
+    options.folderName = settingsFolderOverride;
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = true;
     options.ignoreCaseOfKeyNames = false;

@@ -30,8 +30,8 @@ public:
     // The options of the settings file that keeps the window scale, shared by every instance.
     static juce::PropertiesFile::Options settingsOptions();
 
-    // Tests point this at their temporary home (the machine-wide file would land outside it); empty in the product.
-    static juce::String settingsFolderForTests;
+    // Tests and tools point this into a temporary home, as the machine-wide file would land outside it; empty in the product.
+    static juce::String settingsFolderOverride;
 
 private:
     static constexpr int numKnobs = 16;

@@ -13,13 +13,13 @@ protected:
     {
         settingsFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                              .getNonexistentChildFile ("editor-settings", {}, false);
-        ReruderezAudioProcessorEditor::settingsFolderForTests = settingsFolder.getFullPathName();
+        ReruderezAudioProcessorEditor::settingsFolderOverride = settingsFolder.getFullPathName();
     }
 
     ~EditorTest() override
     {
         closeEditor();
-        ReruderezAudioProcessorEditor::settingsFolderForTests = {};
+        ReruderezAudioProcessorEditor::settingsFolderOverride = {};
     }
 
     juce::AudioProcessorEditor& openEditor()

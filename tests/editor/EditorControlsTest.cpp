@@ -87,6 +87,22 @@ TEST_P (KnobBuildTest, KnobHasItsStyleLookStripAndParameterRange)
     EXPECT_EQ (dynamic_cast<CustomLookAndFeelKn*> (&knob->getLookAndFeel()) != nullptr, row.look == KnobLook::mix);
 }
 
+TEST_P (KnobBuildTest, KnobIsBoundToItsOwnParameter)
+{
+    openEditor();
+    const auto index = GetParam();
+    const auto& row = knobTable[index];
+    auto* knob = dynamic_cast<juce::Slider*> (child (index));
+    const auto id = "knob" + juce::String (index + 1);
+    const auto target = (float) (row.start + 0.3 * (row.end - row.start));
+
+    set (id, target);
+
+    EXPECT_NEAR (knob->getValue(), param (id).convertFrom0to1 (param (id).getValue()), 1e-6);
+    EXPECT_NEAR (knob->getValue(), target, (row.end - row.start) * 0.01);
+    EXPECT_NEAR (knob->getDoubleClickReturnValue(), param (id).convertFrom0to1 (param (id).getDefaultValue()), 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P (Knobs, KnobBuildTest, ::testing::Range (0, 16),
                           [] (const auto& caseInfo) { return "knob" + std::to_string (caseInfo.param + 1); });
 

@@ -7,14 +7,14 @@
 namespace
 {
 // A value that reads as NaN or infinity would reach the audio thread as it stands and leave every
-// filter ringing NaN, so a tree carrying one is refused like any other bad blob.
+// filter ringing NaN, so a tree carrying one is refused like any other bad blob. The state object takes
+// a value from any direct child whose "id" names a parameter, whatever the child's type.
 bool parameterValuesAreFinite (const juce::ValueTree& tree)
 {
-    static const juce::Identifier parameterType { "PARAM" }, valueProperty { "value" };
+    static const juce::Identifier valueProperty { "value" };
 
     for (const auto& child : tree)
-        if (child.hasType (parameterType) && child.hasProperty (valueProperty)
-            && ! std::isfinite ((float) child[valueProperty]))
+        if (child.hasProperty (valueProperty) && ! std::isfinite ((float) child[valueProperty]))
             return false;
 
     return true;

@@ -137,6 +137,7 @@ def corpus():
         "bad-nan-value.bin": state({**defaults, "knob5": math.nan}),
         "bad-nan-text-value.bin": state({**defaults, "knob6": "nan"}),
         "bad-infinite-value.bin": state({**defaults, "knob7": 1.0e300}),
+        "bad-nan-value-in-other-child.bin": tree("Viviruz3", [], [tree("PARAU", [("id", "knob6"), ("value", "nan")])]),
         "bad-too-many-names.bin": text("Viviruz3") + number(5000)
             + b"".join(text("p%d" % i) + number(0) for i in range(5000)) + number(0),
     }

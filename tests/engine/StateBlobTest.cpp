@@ -117,24 +117,30 @@ TEST (StateBlob, WritingIntoABlockThatHoldsBytesLeavesOnlyTheBlob)
 }
 
 // Out-of-range numbers are clamped by the parameters, but NaN or infinity would pass straight to the
-// audio thread.
+// audio thread. The state object reads "value" from any child whose "id" names a parameter, not only
+// from "PARAM" children.
 TEST (StateBlob, TreeWithNonFiniteParameterValueChangesNothing)
 {
-    const std::vector<juce::var> values { std::numeric_limits<double>::quiet_NaN(),
-                                          std::numeric_limits<double>::infinity(),
-                                          1.0e300, "nan", "-inf" };
+    const std::vector<std::pair<const char*, juce::var>> children {
+        { "PARAM", std::numeric_limits<double>::quiet_NaN() },
+        { "PARAM", std::numeric_limits<double>::infinity() },
+        { "PARAM", 1.0e300 },
+        { "PARAM", "nan" },
+        { "PARAM", "-inf" },
+        { "PARAU", "nan" },
+    };
 
-    for (const auto& value : values)
+    for (const auto& [type, value] : children)
     {
         ReruderezAudioProcessor processor;
         setParameter (processor, "knob5", 2.0f);
         const auto before = processor.apvts->state;
 
         juce::ValueTree hostile ("Viviruz3");
-        hostile.appendChild (juce::ValueTree ("PARAM", { { "id", "knob5" }, { "value", value } }), nullptr);
+        hostile.appendChild (juce::ValueTree (type, { { "id", "knob5" }, { "value", value } }), nullptr);
         restore (processor, blobOf (hostile));
 
-        EXPECT_EQ (processor.apvts->state, before) << value.toString();
-        EXPECT_FLOAT_EQ (processor.lowBandGainParam->load(), 2.0f) << value.toString();
+        EXPECT_EQ (processor.apvts->state, before) << type << " " << value.toString();
+        EXPECT_FLOAT_EQ (processor.lowBandGainParam->load(), 2.0f) << type << " " << value.toString();
     }
 }

@@ -165,7 +165,11 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     updateFilters (settings, factor * getSampleRate());
 
     const auto numChannels = std::min ({ buffer.getNumChannels(), numOutputs, dryBuffer.getNumChannels() });
-    const auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) std::max (0, numChannels));
+
+    if (numChannels <= 0)
+        return;
+
+    const auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
     const auto numSamples = buffer.getNumSamples();
 
     // Hosts may exceed the announced block size: run such blocks in pieces the buffers were sized for.

@@ -71,7 +71,7 @@ public:
 
     ChannelStages leftStages();
     ChannelStages rightStages();
-    float runStages (ChannelStages& stages, float sample, const ChainSettings& settings) const;
+    static float runFilters (ChannelStages& stages, float sample, const ChainSettings& settings);
 
     // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples,
     // and the way back after NaN or infinity reached the output.

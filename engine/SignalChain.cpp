@@ -92,11 +92,8 @@ ReruderezAudioProcessor::ChannelStages ReruderezAudioProcessor::rightStages()
     return { lowCutFilterRight, lowBandFilterRight, midBandFilterRight, highBandFilterRight, airBandFilterRight };
 }
 
-float ReruderezAudioProcessor::runStages (ChannelStages& f, float x, const ChainSettings& s) const
+float ReruderezAudioProcessor::runFilters (ChannelStages& f, float x, const ChainSettings& s)
 {
-    if (s.driveOn && ! s.drivePost)
-        x = applyDrive (x, s);
-
     if (s.lowCutOn)
         x = f.lowCut.processSample (x);
 
@@ -112,16 +109,23 @@ float ReruderezAudioProcessor::runStages (ChannelStages& f, float x, const Chain
     if (s.airBandOn)
         x = f.air.processSample (x);
 
-    if (s.driveOn && s.drivePost)
-        x = applyDrive (x, s);
-
     return x;
 }
 
 float ReruderezAudioProcessor::processChainSample (int channel, float sample, const ChainSettings& s)
 {
     auto stages = channel == 0 ? leftStages() : rightStages();
-    return runStages (stages, sample, s);
+    auto x = sample;
+
+    if (s.driveOn && ! s.drivePost)
+        x = applyDrive (x, s);
+
+    x = runFilters (stages, x, s);
+
+    if (s.driveOn && s.drivePost)
+        x = applyDrive (x, s);
+
+    return x;
 }
 
 // The precision of every step is part of the sound: keep the float and double steps as they are.
@@ -139,50 +143,72 @@ float ReruderezAudioProcessor::applyDrive (float sample, const ChainSettings& s)
     return static_cast<float> (static_cast<double> (product) / s.fixedCurveDivisor);
 }
 
-// The meters only need the envelope at the end of each run, so it is published once per run
-// rather than after every sample. Flattening inlines the framework's per-sample filter calls.
+// The same steps as processChainSample, one stage at a time over short runs: every sample meets
+// the same operations in the same order, but the long per-sample dependency chain is split into
+// loops the processor can overlap, on data that stays in the first-level cache. The framework's
+// filter calls are inlined (flatten), and the meters get the envelope once per block rather than
+// after every sample.
 __attribute__ ((flatten)) void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block,
                                                                           const ChainSettings& s)
 {
+    constexpr size_t runLength = 256;
     const auto numSamples = block.getNumSamples();
+    const auto numChannels = std::min<size_t> (block.getNumChannels(), 2);
 
-    if (numSamples == 0 || block.getNumChannels() == 0)
+    if (numSamples == 0 || numChannels == 0)
         return;
 
-    // Local copies keep the envelopes in registers; the loop's sample stores cannot alias them.
     auto left = leftStages();
-    auto leftFollower = *envelopeFollowers[0];
-    auto* leftData = block.getChannelPointer (0);
+    auto right = rightStages();
+    EnvelopeFollower followers[] = { *envelopeFollowers[0], *envelopeFollowers[1] };
 
-    if (block.getNumChannels() >= 2)
+    for (size_t start = 0; start < numSamples; start += runLength)
     {
-        auto right = rightStages();
-        auto rightFollower = *envelopeFollowers[1];
-        auto* rightData = block.getChannelPointer (1);
+        const auto length = std::min (runLength, numSamples - start);
+        float* data[] = { block.getChannelPointer (0) + start,
+                          numChannels == 2 ? block.getChannelPointer (1) + start : nullptr };
 
-        // Both channels in one loop: their independent filter chains overlap in the processor.
-        for (size_t n = 0; n < numSamples; ++n)
+        const auto drive = [&]
         {
-            const float l = runStages (left, leftData[n], s);
-            const float r = runStages (right, rightData[n], s);
-            leftData[n] = l;
-            rightData[n] = r;
-            leftFollower.process (l);
-            rightFollower.process (r);
+            for (size_t ch = 0; ch < numChannels; ++ch)
+                for (size_t n = 0; n < length; ++n)
+                    data[ch][n] = applyDrive (data[ch][n], s);
+        };
+
+        if (s.driveOn && ! s.drivePost)
+            drive();
+
+        if (numChannels == 2)
+        {
+            // Both channels in one loop: their independent filter chains overlap.
+            for (size_t n = 0; n < length; ++n)
+            {
+                const float l = runFilters (left, data[0][n], s);
+                const float r = runFilters (right, data[1][n], s);
+                data[0][n] = l;
+                data[1][n] = r;
+            }
+        }
+        else
+        {
+            for (size_t n = 0; n < length; ++n)
+                data[0][n] = runFilters (left, data[0][n], s);
         }
 
-        *envelopeFollowers[1] = rightFollower;
-        outputLevelRight.peak = rightFollower.envelope;
-    }
-    else
-    {
-        for (size_t n = 0; n < numSamples; ++n)
-        {
-            leftData[n] = runStages (left, leftData[n], s);
-            leftFollower.process (leftData[n]);
-        }
+        if (s.driveOn && s.drivePost)
+            drive();
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            for (size_t n = 0; n < length; ++n)
+                followers[ch].process (data[ch][n]);
     }
 
-    *envelopeFollowers[0] = leftFollower;
-    outputLevelLeft.peak = leftFollower.envelope;
+    *envelopeFollowers[0] = followers[0];
+    outputLevelLeft.peak = followers[0].envelope;
+
+    if (numChannels == 2)
+    {
+        *envelopeFollowers[1] = followers[1];
+        outputLevelRight.peak = followers[1].envelope;
+    }
 }

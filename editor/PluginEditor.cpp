@@ -3,7 +3,6 @@
 #include "editor/EmbeddedResources.h"
 #include "engine/PluginProcessor.h"
 
-#include <cmath>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -13,6 +12,7 @@ namespace
     constexpr int designWidth = 1920;
     constexpr int designHeight = 1080;
     constexpr double defaultSizeRatio = 0.5;
+    constexpr double maximumTrustedSizeRatio = 100.0;
     const juce::Identifier sizeRatioKey ("sizeRatio");
 
     // Design rectangles of knob1 to knob16 on the 1920 x 1080 grid.
@@ -57,6 +57,14 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
     tooltipWindow.setMillisecondsBeforeTipAppears (100);
     tooltipWindow.setLookAndFeel (&tooltipLook);
 
+    buildControls();
+    bindControls();
+    openAtStoredScale();
+}
+
+// Adds every child in its z-order, with its look and picture.
+void ReruderezAudioProcessorEditor::buildControls()
+{
     const std::pair<FilmStripLookAndFeel*, juce::Image> strips[] {
         { &frequencyKnobLook, EmbeddedResources::frequencyKnobStrip() },
         { &qKnobLook, EmbeddedResources::qKnobStrip() },
@@ -121,7 +129,11 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
     oversamplingBox.addItemList (audioProcessor.oversamplingChoices, 1);
     addAndMakeVisible (oversamplingBox);
     oversamplingBox.setLookAndFeel (&presetLook);
+}
 
+// Attachments give each control its parameter's range and value, so they come after the controls.
+void ReruderezAudioProcessorEditor::bindControls()
+{
     auto& state = *audioProcessor.apvts;
 
     for (int i = 0; i < numKnobs; ++i)
@@ -153,7 +165,10 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
 
     // The attachment maps the parameter through the item count, so the items must be there first.
     oversamplingAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "os", oversamplingBox);
+}
 
+void ReruderezAudioProcessorEditor::openAtStoredScale()
+{
     appProperties.setStorageParameters (settingsOptions());
 
     if (auto* sizeConstrainer = getConstrainer())
@@ -167,7 +182,7 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
         ratio = settings->getDoubleValue (sizeRatioKey, defaultSizeRatio);
 
     // The opening size bypasses the constrainer, so a ratio that gives no sensible window is not trusted.
-    if (! (ratio > 0.0) || ! std::isfinite (ratio))
+    if (! (ratio > 0.0 && ratio <= maximumTrustedSizeRatio))
         ratio = defaultSizeRatio;
 
     setResizable (true, true);

@@ -37,6 +37,9 @@ private:
     static constexpr int numKnobs = 16;
     static constexpr int numSwitches = 9;
 
+    void buildControls();
+    void bindControls();
+    void openAtStoredScale();
     juce::LookAndFeel* lookOfKnob (int index);
 
     juce::Image background;

@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P (StoredRatios, OpeningSizeTest, ::testing::Values (
     OpeningCase { "negative", -0.75, 960, 540 },
     OpeningCase { "not_a_number", std::numeric_limits<double>::quiet_NaN(), 960, 540 },
     OpeningCase { "infinite", std::numeric_limits<double>::infinity(), 960, 540 },
+    OpeningCase { "beyond_any_screen", 1.0e300, 960, 540 },
     OpeningCase { "text", "large", 960, 540 }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 

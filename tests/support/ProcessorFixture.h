@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,15 @@
 class ProcessorTest : public ::testing::Test
 {
 protected:
+    // An editor that a test opens keeps its settings file in the temporary home as well.
+    ProcessorTest()
+    {
+        ReruderezAudioProcessorEditor::settingsFolderOverride =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("settings").getFullPathName();
+    }
+
+    ~ProcessorTest() override { ReruderezAudioProcessorEditor::settingsFolderOverride = {}; }
+
     ReruderezAudioProcessor processor;
 
     juce::RangedAudioParameter& param (const juce::String& id)

@@ -356,3 +356,31 @@ TEST_F (BlockProcessing, ReleaseResourcesResetsOnlyTheFilters)
     EXPECT_EQ (processor.outputLevelLeft.peak.load(), peak);
     EXPECT_EQ (processor.lowBandFilterLeft.processSample (0.0f), 0.0f);
 }
+
+// Each block designs its filters for the rate the chain runs at: the host rate times the factor.
+TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
+{
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    set ("knob12", 30);
+    set ("knob3", 2500);
+
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        setOversampling (choice);
+        prepare (48000.0, 256);
+        auto block = noise (2, 256, 6);
+        process (block);
+
+        const double rate = 48000.0 * (choice == 0 ? 1 : (1 << choice));
+        const auto s = processor.readChainSettings();
+        const auto lowCut = Coefficients::makeHighPass (rate, 30.0f, 0.5f);
+        const auto high = Coefficients::makePeakFilter (rate, 2500.0f, s.highBandQ, s.highBandGain);
+
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ (processor.lowCutFilterRight.coefficients->coefficients[i], lowCut->coefficients[i]);
+            EXPECT_EQ (processor.highBandFilterLeft.coefficients->coefficients[i], high->coefficients[i]);
+        }
+    }
+}

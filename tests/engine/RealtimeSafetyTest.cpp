@@ -1,14 +1,18 @@
-// Counts heap allocations made by the audio thread while processBlock runs.
+// Counts heap allocations and mutex locks made by the audio thread while processBlock runs.
 //
 // Every operator new of this test program is replaced. JUCE's buffers and arrays call malloc and
 // realloc directly, so in ordinary builds malloc, calloc, realloc and the aligned forms are
-// interposed as well (forwarding to glibc's own entry points). AddressSanitizer owns malloc itself
-// and an interposer would break it, so under ASan only operator new is counted.
+// interposed as well (forwarding to glibc's own entry points), and so are pthread_mutex_lock and
+// pthread_mutex_trylock, which every framework lock ends in. AddressSanitizer owns malloc and
+// the mutex functions itself and interposers would break it, so under ASan only operator new is
+// counted.
 #include "engine/SoundTestSupport.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
+#include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__)
  #define VIVIRUZ3_ASAN 1
@@ -22,24 +26,27 @@
  #define VIVIRUZ3_ASAN 0
 #endif
 
-namespace AllocationCounter
+namespace AudioThreadProbe
 {
 // Per thread, so the framework's timer thread never counts against the audio thread.
 thread_local bool counting = false;
 std::atomic<long> allocations { 0 };
+std::atomic<long> locks { 0 };
 
-inline void note()
+inline void note (std::atomic<long>& counter)
 {
     if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
+        counter.fetch_add (1, std::memory_order_relaxed);
 }
+
+inline void noteAllocation() { note (allocations); }
 
 struct Scope
 {
-    Scope() { allocations = 0; counting = true; }
+    Scope() { allocations = 0; locks = 0; counting = true; }
     ~Scope() { counting = false; }
 };
-} // namespace AllocationCounter
+} // namespace AudioThreadProbe
 
 #if ! VIVIRUZ3_ASAN
 extern "C"
@@ -50,17 +57,33 @@ void* __libc_realloc (void*, size_t);
 void* __libc_memalign (size_t, size_t);
 void __libc_free (void*);
 
-void* malloc (size_t size) { AllocationCounter::note(); return __libc_malloc (size); }
-void* calloc (size_t count, size_t size) { AllocationCounter::note(); return __libc_calloc (count, size); }
-void* realloc (void* p, size_t size) { AllocationCounter::note(); return __libc_realloc (p, size); }
+void* malloc (size_t size) { AudioThreadProbe::noteAllocation(); return __libc_malloc (size); }
+void* calloc (size_t count, size_t size) { AudioThreadProbe::noteAllocation(); return __libc_calloc (count, size); }
+void* realloc (void* p, size_t size) { AudioThreadProbe::noteAllocation(); return __libc_realloc (p, size); }
 void free (void* p) { __libc_free (p); }
-void* aligned_alloc (size_t alignment, size_t size) { AllocationCounter::note(); return __libc_memalign (alignment, size); }
+void* aligned_alloc (size_t alignment, size_t size) { AudioThreadProbe::noteAllocation(); return __libc_memalign (alignment, size); }
 
 int posix_memalign (void** result, size_t alignment, size_t size)
 {
-    AllocationCounter::note();
+    AudioThreadProbe::noteAllocation();
     *result = __libc_memalign (alignment, size);
     return *result != nullptr ? 0 : ENOMEM;
+}
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const auto next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    AudioThreadProbe::note (AudioThreadProbe::locks);
+    return next (mutex);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const auto next = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
+    AudioThreadProbe::note (AudioThreadProbe::locks);
+    return next (mutex);
 }
 }
 #endif
@@ -71,7 +94,7 @@ void* allocate (size_t size)
 {
     // In ordinary builds the interposed malloc does the counting.
     if (VIVIRUZ3_ASAN)
-        AllocationCounter::note();
+        AudioThreadProbe::noteAllocation();
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
         return p;
@@ -82,7 +105,7 @@ void* allocate (size_t size)
 void* allocateAligned (size_t size, std::align_val_t alignment)
 {
     if (VIVIRUZ3_ASAN)
-        AllocationCounter::note();
+        AudioThreadProbe::noteAllocation();
 
     const auto align = std::max (static_cast<size_t> (alignment), sizeof (void*));
     void* p = nullptr;
@@ -131,33 +154,50 @@ std::vector<SafetyCase> safetyCases()
 }
 } // namespace
 
+struct AudioThreadUse
+{
+    long allocations, locks;
+};
+
 class RealtimeSafety : public SoundTest
 {
 protected:
-    long allocationsIn (juce::AudioBuffer<float>& buffer)
+    AudioThreadUse useIn (juce::AudioBuffer<float>& buffer)
     {
         juce::MidiBuffer midi;
-        AllocationCounter::Scope scope;
+        AudioThreadProbe::Scope scope;
         processor.processBlock (buffer, midi);
-        return AllocationCounter::allocations.load();
+        return { AudioThreadProbe::allocations.load(), AudioThreadProbe::locks.load() };
+    }
+
+    void expectNone (juce::AudioBuffer<float>& buffer, const std::string& what)
+    {
+        const auto use = useIn (buffer);
+        EXPECT_EQ (use.allocations, 0) << what;
+        EXPECT_EQ (use.locks, 0) << what;
     }
 };
 
 // Without this the other test would pass vacuously.
-TEST_F (RealtimeSafety, TheCounterSeesAllocations)
+TEST_F (RealtimeSafety, TheProbeSeesAllocationsAndLocks)
 {
-    long counted = 0;
+    AudioThreadUse use {};
     {
-        AllocationCounter::Scope scope;
+        AudioThreadProbe::Scope scope;
         delete new int (3);
         juce::HeapBlock<float> block (16);
-        counted = AllocationCounter::allocations.load();
+        juce::CriticalSection lock;
+        const juce::ScopedLock locked (lock);
+        use = { AudioThreadProbe::allocations.load(), AudioThreadProbe::locks.load() };
     }
 
-    EXPECT_GE (counted, VIVIRUZ3_ASAN ? 1 : 2);
+    EXPECT_GE (use.allocations, VIVIRUZ3_ASAN ? 1 : 2);
+    EXPECT_GE (use.locks, VIVIRUZ3_ASAN ? 0 : 1);
 }
 
-TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
+// With no listener attached, as here, a change of latency takes no lock either; in a host the
+// framework tells its wrapper about the new latency under its listener lock.
+TEST_F (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
     constexpr int prepared = 480;
 
@@ -179,30 +219,29 @@ TEST_F (RealtimeSafety, ProcessBlockNeverAllocates)
         for (int length : { prepared, prepared / 3, 1, 0, 3 * prepared + 17, prepared })
         {
             auto block = noise (channels, length, length);
-            EXPECT_EQ (allocationsIn (block), 0) << length << " samples";
+            expectNone (block, std::to_string (length) + " samples");
         }
 
         // Parameter moves, a change of oversampling, power off and on, and bad input.
         set ("knob3", 7000); set ("knob16", 2.0f); set ("prePost power", 0);
         auto moved = noise (channels, prepared, 1);
-        EXPECT_EQ (allocationsIn (moved), 0) << "after parameter changes";
+        expectNone (moved, "after parameter changes");
 
         setOversampling ((c.choice + 1) % 4);
         auto switched = noise (channels, prepared, 2);
-        EXPECT_EQ (allocationsIn (switched), 0) << "after an oversampling change";
+        expectNone (switched, "after an oversampling change");
 
         set ("poweR power", 0);
         auto off = noise (channels, prepared, 3);
-        EXPECT_EQ (allocationsIn (off), 0) << "power off";
+        expectNone (off, "power off");
         set ("poweR power", 1);
 
         auto bad = noise (channels, prepared, 4);
         bad.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
         bad.setSample (channels - 1, 20, std::numeric_limits<float>::infinity());
         bad.setSample (0, 30, 3.0e38f);
-        EXPECT_EQ (allocationsIn (bad), 0) << "bad input";
+        expectNone (bad, "bad input");
 
-        set ("poweR power", 1);
         set ("knob3", 1000); set ("knob16", 1.0f); set ("prePost power", 1);
     }
 }

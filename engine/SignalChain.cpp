@@ -59,7 +59,8 @@ ChainSettings ReruderezAudioProcessor::readChainSettings() const
 void ReruderezAudioProcessor::updateFilters (const ChainSettings& s, double sampleRate)
 {
     const auto limit = FilterDesign::frequencyLimit (sampleRate);
-    const auto below = [limit] (float frequency) { return std::min (frequency, limit); };
+    // Written so that a frequency that is not a number also ends up at the limit.
+    const auto below = [limit] (float frequency) { return frequency < limit ? frequency : limit; };
 
     const auto lowCut = FilterDesign::highPass (sampleRate, below (s.lowCutFreq), 0.5f);
     FilterDesign::assign (lowCutFilterLeft, lowCut);

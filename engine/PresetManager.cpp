@@ -34,7 +34,7 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& p,
     apvts.state.setProperty (currentPresetId, "Default", nullptr);
     apvts.state.setProperty (presetModifiedId, false, nullptr);
 
-    // Written from the tree as built, before any parameter value reaches it: loading it still
+    // Written from the tree as the state object built it, with nothing flushed into it: loading it
     // brings every parameter to its default.
     const auto defaultPreset = presetDirectory.getChildFile ("Default" + presetExtension);
     if (! defaultPreset.existsAsFile())

@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/StateBlobReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,18 @@ inline Before capture (ReruderezAudioProcessor& processor)
     return before;
 }
 
+// Compared as written, since the framework's own comparison of two empty binary values passes null
+// pointers to memcmp.
+inline bool sameBytes (const juce::var& a, const juce::var& b)
+{
+    juce::MemoryOutputStream first, second;
+    a.writeToStream (first);
+    b.writeToStream (second);
+    const auto* x = static_cast<const char*> (first.getData());
+    const auto* y = static_cast<const char*> (second.getData());
+    return first.getDataSize() == second.getDataSize() && std::equal (x, x + first.getDataSize(), y);
+}
+
 // The state object writes parameter values into the tree it is given and appends a child for every
 // parameter the tree lacks, so only the root, its properties and its children's types and order are
 // expected to match the bytes.
@@ -35,7 +48,7 @@ inline bool sameOutline (const juce::ValueTree& state, const juce::ValueTree& re
     for (int i = 0; i < read.getNumProperties(); ++i)
     {
         const auto name = read.getPropertyName (i);
-        if (! state.hasProperty (name) || ! state[name].equalsWithSameType (read[name]))
+        if (! state.hasProperty (name) || ! sameBytes (state[name], read[name]))
             return false;
     }
 

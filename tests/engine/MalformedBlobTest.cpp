@@ -167,7 +167,8 @@ TEST (MalformedBlob, EveryTreeTheWriterProducesIsReadBackEquivalent)
             case 4:  return pick (100000) / 7.0;
             case 5:  return juce::String ("text ") + juce::String (pick (1000)) + juce::String (juce::CharPointer_UTF8 (" \xc3\xa9\xe2\x82\xac"));
             case 6:  return juce::String();
-            case 7:  { juce::MemoryBlock block ((size_t) pick (40)); block.fillWith ((juce::uint8) pick (256)); return block; }
+            // Not empty: the framework compares two empty blocks with memcmp on null pointers.
+            case 7:  { juce::MemoryBlock block ((size_t) (1 + pick (40))); block.fillWith ((juce::uint8) pick (256)); return block; }
             default: { juce::Array<juce::var> items; for (int i = pick (4); --i >= 0;) items.add (makeValue (depth + 1)); return items; }
         }
     };

@@ -1,5 +1,18 @@
 #include "editor/PresetBox.h"
 
+#include <filesystem>
+
+namespace
+{
+    // The folder with every link on its path resolved, so that two ways to one folder compare equal.
+    juce::String realPathOf (const juce::File& folder)
+    {
+        std::error_code error;
+        const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+        return error ? folder.getFullPathName() : juce::String (real.string());
+    }
+}
+
 PresetBox::PresetBox (ProcessorPresetManager& presetManager)
     : manager (presetManager),
       rootDirectory (presetManager.presetDirectory),
@@ -37,6 +50,13 @@ void PresetBox::refreshMenu()
 
 void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 {
+    juce::StringArray foldersBeingListed;
+    populateMenu (menu, folder, foldersBeingListed);
+}
+
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, juce::StringArray& foldersBeingListed)
+{
+    foldersBeingListed.add (realPathOf (folder));
     juce::Array<juce::File> presets;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
@@ -56,9 +76,13 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
         }
         else if (file.isDirectory())
         {
+            // A link back to a folder being listed would repeat it at every level below, branching as it goes.
+            if (foldersBeingListed.contains (realPathOf (file)))
+                continue;
+
             // Filled at once, so item IDs and the manager's list follow the flattened menu order.
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file);
+            populateMenu (subMenu, file, foldersBeingListed);
             menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
         }
     }
@@ -68,6 +92,8 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
         menu.addItem (nextItemId++, preset.getFileNameWithoutExtension(), true, false);
         manager.presetFiles.add (preset);
     }
+
+    foldersBeingListed.remove (foldersBeingListed.size() - 1);
 }
 
 void PresetBox::updateValueRefs()

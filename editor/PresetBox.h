@@ -26,6 +26,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, juce::StringArray& foldersBeingListed);
     void loadSelectedPreset();
     juce::String selectedItemText();
 

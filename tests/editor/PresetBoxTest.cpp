@@ -112,6 +112,31 @@ TEST_F (PresetBoxTest, NextWrapsFromTheLastItemAcrossSubMenusToTheFirst)
     EXPECT_FLOAT_EQ (knob3(), 4000.0f);
 }
 
+// Links are followed, but one that leads back to a folder being listed would list it again at every level below.
+TEST_F (PresetBoxTest, LinkBackToTheRootFolderIsLeftOut)
+{
+    writePreset ("A.rcp");
+    writePreset ("Drums/Kick.rcp");
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("Drums/Root"), true));
+    openBox();
+
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ "Kick", "A" }));
+}
+
+// Each folder is entered once more through the other's link, and no further.
+TEST_F (PresetBoxTest, TwoFoldersLinkedToEachOtherAreListedTwiceEach)
+{
+    writePreset ("Drums/Kick.rcp");
+    writePreset ("Keys/Piano.rcp");
+    ASSERT_TRUE (folder.getChildFile ("Keys").createSymbolicLink (folder.getChildFile ("Drums/ToKeys"), true));
+    ASSERT_TRUE (folder.getChildFile ("Drums").createSymbolicLink (folder.getChildFile ("Keys/ToDrums"), true));
+    openBox();
+
+    auto texts = itemTexts();
+    texts.sort (false);
+    EXPECT_EQ (texts, juce::StringArray ({ "Kick", "Kick", "Piano", "Piano" }));
+}
+
 TEST_F (PresetBoxTest, ExtensionIsMatchedIgnoringCaseAndHiddenFilesAndFoldersCount)
 {
     writePreset ("X.RCP");

@@ -1,6 +1,7 @@
 #include "editor/FadeinPopupSlider.h"
 #include "EditorFixture.h"
 #include "RenderedPixels.h"
+#include "RepaintSpy.h"
 
 #include <gtest/gtest.h>
 
@@ -101,15 +102,6 @@ TEST_F (FadeinPopupSliderTest, LeavingHidesAndDetachesTheBubble)
 
 TEST_F (FadeinPopupSliderTest, ValueChangesRepaintTheShownBubble)
 {
-    struct RepaintSpy : public juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++requests; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++requests; return true; }
-        void releaseResources() override {}
-        int requests = 0;
-    };
-
     knob.mouseEnter (anyMouseEvent (knob));
     letAnimationsRun (400);
     auto* spy = new RepaintSpy();

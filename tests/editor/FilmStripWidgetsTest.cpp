@@ -1,6 +1,7 @@
 #include "editor/FilmStripComponent.h"
 #include "editor/FilmStripDisplay.h"
 #include "RenderedPixels.h"
+#include "RepaintSpy.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ TEST (FilmStripDisplayStateTest, DrawsNothingWithoutFramesOrPicture)
         EXPECT_TRUE (RenderedPixels::isBlank (snapshot (*display)));
     }
 }
-
-// Records the repaint requests that reach a component, which off screen leave no other trace.
-struct RepaintSpy : public juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { ++requests; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { ++requests; return true; }
-    void releaseResources() override {}
-
-    int requests = 0;
-};
 
 TEST (FilmStripDisplayStateTest, RepaintsWhenTheFollowedValueChanges)
 {

@@ -224,9 +224,11 @@ TEST_F (EditorTest, PaintStretchesTheBackgroundOverTheWindow)
             ASSERT_EQ (painted.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
 }
 
-TEST_F (EditorTest, PaintAtHalfScaleCoversTheWholeWindowOpaquely)
+// The fill colour alone would make the window opaque; the picture must also be shrunk to fit it whole.
+TEST_F (EditorTest, PaintAtHalfScaleShrinksTheWholePictureOverTheWindow)
 {
     auto& window = openEditor();
+    const auto background = EmbeddedResources::backgroundImage();
 
     juce::Image painted (juce::Image::ARGB, 960, 540, true);
     {
@@ -234,8 +236,28 @@ TEST_F (EditorTest, PaintAtHalfScaleCoversTheWholeWindowOpaquely)
         window.paint (g);
     }
 
-    for (const auto point : { juce::Point<int> (0, 0), juce::Point<int> (959, 539), juce::Point<int> (480, 270) })
-        EXPECT_EQ (painted.getPixelAt (point.x, point.y).getAlpha(), 255);
+    // Each window pixel against the mean of the 2 x 2 picture pixels that it stands for.
+    double totalError = 0.0;
+    int samples = 0;
+    for (int y = 0; y < 540; y += 9)
+        for (int x = 0; x < 960; x += 11)
+        {
+            const auto pixel = painted.getPixelAt (x, y);
+            ASSERT_EQ (pixel.getAlpha(), 255) << x << ", " << y;
+
+            for (const auto channel : { &juce::Colour::getRed, &juce::Colour::getGreen, &juce::Colour::getBlue })
+            {
+                double mean = 0.0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        mean += (background.getPixelAt (2 * x + dx, 2 * y + dy).*channel)() / 4.0;
+
+                totalError += std::abs ((pixel.*channel)() - mean);
+                ++samples;
+            }
+        }
+
+    EXPECT_LT (totalError / samples, 3.0);
 }
 
 TEST_F (EditorTest, WholeWindowSnapshotRendersWithoutADisplay)

@@ -91,6 +91,28 @@ TEST (FilmStripDisplayStateTest, RepaintsWhenTheFollowedValueChanges)
     EXPECT_GE (spy->requests, 1);
 }
 
+// Strips a few rows taller than their frames tell frame k at k * (H / N) from one at (k * H) / N.
+TEST (FilmStripDisplayStateTest, OddHeightStripFindsRowsDivisionFirst)
+{
+    FilmStripDisplay display (rowCodedStrip (frameWidth, 20 * frameHeight + 3), 20);
+    display.setBounds (0, 0, frameWidth, frameHeight);
+    juce::Value top (1.0);
+    display.displayValue.referTo (top);
+
+    EXPECT_EQ (sourceRowAt (snapshot (display), 0, 0), 19 * frameHeight);
+}
+
+TEST (FilmStripComponentStateTest, OddHeightStripFindsRowsDivisionFirst)
+{
+    std::atomic<float> level { 1.0f };
+    FilmStripComponent strip (level, 1.0f);
+    strip.filmStrip = rowCodedStrip (frameWidth, 60 * frameHeight + 3);
+    strip.numFrames = 60;
+    strip.setBounds (0, 0, frameWidth, frameHeight);
+
+    EXPECT_EQ (sourceRowAt (snapshot (strip), 0, 0), 59 * frameHeight);
+}
+
 class FilmStripComponentTest : public ::testing::TestWithParam<ValueFrame>
 {
 protected:

@@ -275,3 +275,74 @@ TEST_F (FilterResponse, DesignFrequenciesBelowTheLimitPassUnchanged)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ (processor.airBandFilterLeft.coefficients->coefficients[i], clamped->coefficients[i]);
 }
+
+namespace
+{
+// Largest pole magnitude of a running filter's section, from the roots of its denominator.
+double largestPole (const juce::dsp::IIR::Filter<float>& filter)
+{
+    const double a1 = filter.coefficients->coefficients[3], a2 = filter.coefficients->coefficients[4];
+    const auto root = std::sqrt (std::complex<double> (a1 * a1 - 4.0 * a2));
+    return std::max (std::abs ((-a1 + root) / 2.0), std::abs ((-a1 - root) / 2.0));
+}
+} // namespace
+
+// Every processing rate from 8 kHz up to 96 kHz at 8x (768 kHz): rounded to float, the low cut's
+// nearly critically damped section there can land a pole on or outside the unit circle.
+TEST_F (FilterResponse, EverySectionKeepsItsPolesInsideTheUnitCircle)
+{
+    struct BandKnobs { const char* frequency; float low, high; const char* q; const char* gain; };
+    const BandKnobs bands[] = { { "knob1", 50, 200, "knob9", "knob5" }, { "knob2", 100, 820, "knob10", "knob6" },
+                                { "knob3", 600, 8000, "knob11", "knob7" }, { "knob4", 5000, 16000, nullptr, "knob8" } };
+
+    for (double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 })
+    {
+        for (int frequency = 30; frequency <= 80; ++frequency)
+        {
+            set ("knob12", (float) frequency);
+            processor.updateFilters (processor.readChainSettings(), rate);
+            EXPECT_LT (largestPole (processor.lowCutFilterLeft), 1.0) << frequency << " Hz at " << rate;
+            EXPECT_LT (largestPole (processor.lowCutFilterRight), 1.0) << frequency << " Hz at " << rate;
+        }
+
+        for (const auto& band : bands)
+            for (float frequency : { band.low, band.high })
+                for (float q : { 0.1f, 2.0f })
+                    for (float gain : { -10.0f, 10.0f })
+                    {
+                        set (band.frequency, frequency);
+                        if (band.q != nullptr)
+                            set (band.q, q);
+                        set (band.gain, gain);
+                        processor.updateFilters (processor.readChainSettings(), rate);
+
+                        for (auto* filter : { &processor.lowBandFilterLeft, &processor.midBandFilterLeft,
+                                              &processor.highBandFilterLeft, &processor.airBandFilterLeft })
+                            EXPECT_LT (largestPole (*filter), 1.0) << band.frequency << " " << frequency << " Hz, Q " << q
+                                                                   << ", " << gain << " dB at " << rate;
+                    }
+    }
+}
+
+// The same through the whole block frame: at 96 kHz with 8x oversampling a 34 Hz low cut used to
+// grow without bound, past a thousand times full scale within a quarter of a second.
+TEST_F (FilterResponse, LowCutStaysBoundedAt96kHzWith8xOversampling)
+{
+    setAllStages (false);
+    set ("lcutswitcH power", 1);
+    set ("knob12", 34);
+    setOversampling (3);
+    prepare (96000.0, 512);
+
+    float loudest = 0.0f;
+
+    for (int block = 0; block < 100; ++block)
+    {
+        auto buffer = noise (2, 512, block);
+        process (buffer);
+        loudest = std::max (loudest, buffer.getMagnitude (0, 512));
+    }
+
+    // Noise of peak 0.5 comes out a little above that through the oversampling filters, never more.
+    EXPECT_LT (loudest, 2.0f);
+}

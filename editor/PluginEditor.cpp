@@ -181,8 +181,9 @@ void ReruderezAudioProcessorEditor::openAtStoredScale()
     if (auto* settings = appProperties.getCommonSettings (true))
         ratio = settings->getDoubleValue (sizeRatioKey, defaultSizeRatio);
 
-    // The opening size bypasses the constrainer, so a ratio that gives no sensible window is not trusted.
-    if (! (ratio > 0.0 && ratio <= maximumTrustedSizeRatio))
+    // The opening size bypasses the constrainer, so a ratio that gives no window at all (not even one pixel
+    // wide, which would scale every child by zero) or one beyond any screen is not trusted.
+    if (! (designWidth * ratio >= 1.0 && ratio <= maximumTrustedSizeRatio))
         ratio = defaultSizeRatio;
 
     setResizable (true, true);

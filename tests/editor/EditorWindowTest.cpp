@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P (StoredRatios, OpeningSizeTest, ::testing::Values (
     OpeningCase { "twice", 2.0, 3840, 2160 },
     OpeningCase { "smaller_than_the_limits", 0.1, 192, 108 },
     OpeningCase { "zero", 0.0, 960, 540 },
+    OpeningCase { "too_small_for_one_pixel", 0.0004, 960, 540 },
     OpeningCase { "negative", -0.75, 960, 540 },
     OpeningCase { "not_a_number", std::numeric_limits<double>::quiet_NaN(), 960, 540 },
     OpeningCase { "infinite", std::numeric_limits<double>::infinity(), 960, 540 },

@@ -116,3 +116,30 @@ TEST_F (NonFiniteRecovery, RandomSettingsAtEveryRateStayFinite)
             }
         }
 }
+
+// Finite input that overflows inside the chain leaves NaN in the filter and oversampler states. The
+// output is silenced for that block, and the states are cleared so that sound returns with the next.
+TEST_F (NonFiniteRecovery, SoundReturnsInTheBlockAfterAnOverflow)
+{
+    setLoudest();
+    set ("dswitcH power", 0);
+
+    for (int choice : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (testing::Message() << "os " << choice);
+        setOversampling (choice);
+        prepare (44100.0, 256);
+        settleGains();
+
+        auto overflowing = noise (2, 256, 1, std::numeric_limits<float>::max());
+        process (overflowing);
+        ASSERT_TRUE (allFinite (overflowing));
+
+        auto next = noise (2, 256, 2, 0.01f);
+        process (next);
+        EXPECT_TRUE (allFinite (next));
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_GT (next.getMagnitude (ch, 0, 256), 0.01f) << "channel " << ch;
+    }
+}

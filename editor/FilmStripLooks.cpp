@@ -41,6 +41,11 @@ namespace
     int ceilingStep (const juce::Slider& slider, double steps)
     {
         const auto proportion = (slider.getValue() - slider.getMinimum()) / (slider.getMaximum() - slider.getMinimum());
+
+        // A host can send a value that is not a number; it has no step, so it shows the minimum's.
+        if (! std::isfinite (proportion))
+            return 0;
+
         return (int) std::ceil (proportion * steps);
     }
 

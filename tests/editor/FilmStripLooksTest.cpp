@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using RenderedPixels::rowCodedStrip;
 using RenderedPixels::snapshot;
 using RenderedPixels::sourceRowAt;
@@ -116,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P (FrameTables, KnobFrameTest, ::testing::Values (
     FrameCase { "reverse_0_1",      Look::reverseRing, 60, 0, 100, 0.1,  1 },
     FrameCase { "reverse_50",       Look::reverseRing, 60, 0, 100, 50,   29 },
     FrameCase { "reverse_100",      Look::reverseRing, 60, 0, 100, 100,  58 }),
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+// A host can send a value that is not a number; every look then shows the frame of its minimum.
+// One row more than the frames keeps the strip height odd, so an overflowed frame number cannot wrap onto the right row.
+class NotANumberFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P (NotANumberFrameTest, ShowsTheFrameOfTheMinimum)
+{
+    const auto& c = GetParam();
+    constexpr int frameSize = 8;
+    auto look = makeLook (c.look, c.frames, frameSize, 1);
+    Knob knob (*look, frameSize, c.minimum, c.maximum, std::numeric_limits<double>::quiet_NaN());
+
+    EXPECT_EQ (sourceRowAt (snapshot (knob.slider), 0, 0), c.expectedFrame * frameSize);
+}
+
+INSTANTIATE_TEST_SUITE_P (Looks, NotANumberFrameTest, ::testing::Values (
+    FrameCase { "strip",   Look::filmStrip,   60,  0,   100, 0, 0 },
+    FrameCase { "bipolar", Look::bipolarRing, 130, -12, 12,  0, 64 },
+    FrameCase { "mix",     Look::mixRing,     60,  0,   100, 0, 0 },
+    FrameCase { "reverse", Look::reverseRing, 60,  0,   100, 0, 0 }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (FilmStripLookAndFeelTest, SkewedRangeTurnsThePictureLinearlyInTheValue)

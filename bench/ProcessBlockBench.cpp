@@ -2,10 +2,10 @@
 // oversampling choice. Prints nanoseconds per sample frame and the real-time factor (seconds of
 // audio per second of CPU time).
 #include "engine/PluginProcessor.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -72,15 +72,9 @@ BENCHMARK (processBlock)->ArgName ("os")->DenseRange (0, 3)->Unit (benchmark::kM
 
 int main (int argc, char** argv)
 {
-    // The processor writes its default preset on construction: keep that out of the real home.
-    char pattern[] = "/tmp/viviruz3-bench-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const TemporaryHome home ("viviruz3-bench-home");
+    if (! home.exists())
         return 2;
-    setenv ("HOME", home, 1);
-    setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-    setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
-    unsetenv ("XDG_DOCUMENTS_DIR");
 
     benchmark::Initialize (&argc, argv);
 
@@ -90,6 +84,5 @@ int main (int argc, char** argv)
     }
 
     benchmark::Shutdown();
-    juce::File (home).deleteRecursively();
     return 0;
 }

@@ -1,13 +1,14 @@
 // libFuzzer target: any bytes through setStateInformation of one long-lived processor.
 #include "fuzz/StateBlobInvariants.h"
+#include "tests/support/TemporaryHome.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace
 {
 // Created once and never deleted: tearing JUCE down from a static destructor at exit double-frees.
+TemporaryHome* home = nullptr;
 juce::ScopedJuceInitialiser_GUI* juceInitialiser = nullptr;
 ReruderezAudioProcessor* processor = nullptr;
 }
@@ -15,16 +16,9 @@ ReruderezAudioProcessor* processor = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     // The processor writes its default preset below Documents: keep that out of the real home.
-    const char* tmp = std::getenv ("TMPDIR");
-    static std::string pattern;
-    pattern = std::string (tmp != nullptr ? tmp : "/tmp") + "/viviruz3-fuzz-home-XXXXXX";
-    const char* home = mkdtemp (pattern.data());
-    if (home == nullptr)
+    home = new TemporaryHome ("viviruz3-fuzz-home");
+    if (! home->exists())
         std::abort();
-
-    setenv ("HOME", home, 1);
-    setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
-    unsetenv ("XDG_DOCUMENTS_DIR");
 
     juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     processor = new ReruderezAudioProcessor();

@@ -165,7 +165,6 @@ TEST_P (SwitchTest, ShowsItsParameterWithItsPicture)
 TEST_P (SwitchTest, ClickFlipsOnlyItsOwnParameter)
 {
     openEditor();
-    const auto before = processor.apvts->copyState().createCopy();
 
     theSwitch().triggerClick();
     letMessagesRun();
@@ -228,6 +227,26 @@ TEST_F (EditorTest, PresetBoxSitsOverThePanelAndTheButtonsStepThroughItsPresets)
     dynamic_cast<juce::Button*> (childNamed ("Previous Preset Button"))->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (presets->getSelectedItemIndex(), presets->getNumItems() - 1);
+}
+
+TEST_F (EditorTest, DeleteButtonDeletesTheShownPreset)
+{
+    const auto doomed = processor.presetManager->presetDirectory.getChildFile ("Doomed.rcp");
+    processor.presetManager->savePresetInternal (nullptr, doomed);
+    openEditor();
+    auto* presets = dynamic_cast<PresetBox*> (child (17));
+    ASSERT_NE (presets, nullptr);
+
+    for (int i = 0; i < presets->getNumItems(); ++i)
+        if (presets->getItemText (i) == "Doomed")
+            presets->setSelectedItemIndex (i, juce::dontSendNotification);
+    ASSERT_EQ (presets->getText(), "Doomed");
+
+    dynamic_cast<juce::Button*> (childNamed ("Delete Button"))->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_FALSE (doomed.exists());
+    EXPECT_EQ (presets->getSelectedItemIndex(), -1);
 }
 
 class OversamplingBoxTest : public EditorTest

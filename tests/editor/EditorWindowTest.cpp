@@ -1,11 +1,10 @@
 #include "EditorFixture.h"
 #include "editor/EmbeddedResources.h"
 
+#include "StderrCapture.h"
+
 #include <cmath>
 #include <limits>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
@@ -270,10 +269,7 @@ TEST_F (EditorTest, WholeWindowSnapshotRendersWithoutADisplay)
     EXPECT_EQ (snapshot.getWidth(), 960);
     EXPECT_EQ (snapshot.getHeight(), 540);
 }
-}
 
-namespace
-{
 TEST_F (EditorTest, NoControlCarriesATooltip)
 {
     auto& window = openEditor();
@@ -286,47 +282,6 @@ TEST_F (EditorTest, NoControlCarriesATooltip)
         }
     }
 }
-}
-
-
-namespace
-{
-// Debug builds print framework assertions on stderr; this keeps what is printed while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        std::cerr.flush();
-        savedStderr = dup (2);
-        const auto fd = open (file.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2 (fd, 2);
-        close (fd);
-    }
-
-    ~StderrCapture() { restore(); }
-
-    juce::String text()
-    {
-        restore();
-        return file.getFile().loadFileAsString();
-    }
-
-private:
-    void restore()
-    {
-        if (savedStderr < 0)
-            return;
-
-        std::cerr.flush();
-        dup2 (savedStderr, 2);
-        close (savedStderr);
-        savedStderr = -1;
-    }
-
-    juce::TemporaryFile file;
-    int savedStderr = -1;
-};
 
 // A look destroyed while a component still uses it trips the framework's check in its destructor.
 TEST_F (EditorTest, ClosingTheWindowLeavesNoLookInUse)

@@ -2,8 +2,11 @@
 #include "editor/FilmStripDisplay.h"
 #include "RenderedPixels.h"
 #include "RepaintSpy.h"
+#include "StderrCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using RenderedPixels::rowCodedStrip;
 using RenderedPixels::snapshot;
@@ -50,6 +53,22 @@ TEST_P (FilmStripDisplayTest, FollowsTheValueThroughItsRange)
 INSTANTIATE_TEST_SUITE_P (HeatRange, FilmStripDisplayTest, ::testing::Values (
     ValueFrame { 1.0, 0 }, ValueFrame { 1.25, 5 }, ValueFrame { 1.5, 10 },
     ValueFrame { 2.0, 19 }, ValueFrame { 2.5, 19 }, ValueFrame { 0.5, 0 }));
+
+// A host can send a value that is not a number; the display shows the first frame and trips no framework check.
+TEST (FilmStripDisplayStateTest, ValueThatIsNotANumberShowsTheFirstFrame)
+{
+    FilmStripDisplay display (rowCodedStrip (frameWidth, 20 * frameHeight), 20);
+    display.setBounds (0, 0, frameWidth, frameHeight);
+    display.displayRange = juce::NormalisableRange<float> (1.0f, 2.0f);
+    juce::Value heat (std::numeric_limits<double>::quiet_NaN());
+    display.displayValue.referTo (heat);
+
+    StderrCapture capture;
+    const auto frame = drawnFrame (display);
+
+    EXPECT_EQ (frame, 0);
+    EXPECT_FALSE (capture.text().contains ("JUCE Assertion")) << capture.text();
+}
 
 TEST (FilmStripDisplayStateTest, ShowsFrameZeroBeforeItFollowsAnything)
 {

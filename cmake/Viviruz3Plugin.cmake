@@ -37,7 +37,8 @@ if(VIVIRUZ3_RESOURCE_FILES)
     target_link_libraries(Viviruz3 PRIVATE Viviruz3Resources)
 endif()
 
-target_compile_definitions(Viviruz3 PUBLIC
+# Framework switches for the plug-in and for every program that builds the framework on its own.
+set(VIVIRUZ3_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
@@ -45,7 +46,10 @@ target_compile_definitions(Viviruz3 PUBLIC
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_REPORT_APP_USAGE=0
+    JUCE_REPORT_APP_USAGE=0)
+
+target_compile_definitions(Viviruz3 PUBLIC
+    ${VIVIRUZ3_JUCE_DEFINITIONS}
     JucePlugin_LV2URI="https://quillmarsh.example/plugins/viviruz3")
 
 target_link_libraries(Viviruz3

@@ -26,8 +26,7 @@ enum : AUStandInStatus
     auStandInErrUninitialized      = -1007,
     auStandInErrInitialized        = -1008,
     auStandInErrTooManyFrames      = -1009,
-    auStandInErrFormatNotSupported = -1010,
-    auStandInErrNoInstance         = -1011
+    auStandInErrFormatNotSupported = -1010
 };
 
 // What the host looked up in its component registry; the factory does not read it.

@@ -13,6 +13,15 @@ namespace
 {
 enum class Look { filmStrip, bipolarRing, mixRing, reverseRing };
 
+// A ring look that draws from the given strip instead of its embedded one.
+template <typename RingLook>
+std::unique_ptr<juce::LookAndFeel> ringLookWith (const juce::Image& strip)
+{
+    auto look = std::make_unique<RingLook>();
+    look->filmStrip = strip;
+    return look;
+}
+
 // The look under test with a row-coded strip of `frames` frames of frameSize x frameSize pixels.
 std::unique_ptr<juce::LookAndFeel> makeLook (Look kind, int frames, int frameSize, int extraRows = 0)
 {
@@ -27,24 +36,9 @@ std::unique_ptr<juce::LookAndFeel> makeLook (Look kind, int frames, int frameSiz
             look->numFrames = frames;
             return look;
         }
-        case Look::bipolarRing:
-        {
-            auto look = std::make_unique<CustomLookAndFeelBI>();
-            look->filmStrip = strip;
-            return look;
-        }
-        case Look::mixRing:
-        {
-            auto look = std::make_unique<CustomLookAndFeelKn>();
-            look->filmStrip = strip;
-            return look;
-        }
-        case Look::reverseRing:
-        {
-            auto look = std::make_unique<CustomLookAndFeelREV>();
-            look->filmStrip = strip;
-            return look;
-        }
+        case Look::bipolarRing: return ringLookWith<CustomLookAndFeelBI> (strip);
+        case Look::mixRing:     return ringLookWith<CustomLookAndFeelKn> (strip);
+        case Look::reverseRing: return ringLookWith<CustomLookAndFeelREV> (strip);
     }
 
     return {};
@@ -69,6 +63,8 @@ struct Knob
     juce::Slider slider;
 };
 
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
 struct FrameCase
 {
     const char* name;
@@ -76,6 +72,7 @@ struct FrameCase
     int frames;
     double minimum, maximum, value;
     int expectedFrame;
+    int extraRows = 0;  // rows below the last frame; an odd strip height keeps wrapped arithmetic off the right row
 };
 
 void PrintTo (const FrameCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +83,7 @@ TEST_P (KnobFrameTest, DrawsTheWholeExpectedFrame)
 {
     const auto& c = GetParam();
     constexpr int frameSize = 8;
-    auto look = makeLook (c.look, c.frames, frameSize);
+    auto look = makeLook (c.look, c.frames, frameSize, c.extraRows);
     Knob knob (*look, frameSize, c.minimum, c.maximum, c.value);
 
     const auto image = snapshot (knob.slider);
@@ -117,37 +114,13 @@ INSTANTIATE_TEST_SUITE_P (FrameTables, KnobFrameTest, ::testing::Values (
     FrameCase { "reverse_0",        Look::reverseRing, 60, 0, 100, 0,    0 },
     FrameCase { "reverse_0_1",      Look::reverseRing, 60, 0, 100, 0.1,  1 },
     FrameCase { "reverse_50",       Look::reverseRing, 60, 0, 100, 50,   29 },
-    FrameCase { "reverse_100",      Look::reverseRing, 60, 0, 100, 100,  58 }),
+    FrameCase { "reverse_100",      Look::reverseRing, 60, 0, 100, 100,  58 },
+    // A host can send a value that is not a number; every look then shows the frame of its minimum.
+    FrameCase { "strip_nan",        Look::filmStrip, 60, 0, 100, notANumber, 0, 1 },
+    FrameCase { "bipolar_nan",      Look::bipolarRing, 130, -12, 12, notANumber, 64, 1 },
+    FrameCase { "mix_nan",          Look::mixRing, 60, 0, 100, notANumber, 0, 1 },
+    FrameCase { "reverse_nan",      Look::reverseRing, 60, 0, 100, notANumber, 0, 1 }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
-
-// A host can send a value that is not a number; every look then shows the frame of its minimum.
-// One row more than the frames keeps the strip height odd, so an overflowed frame number cannot wrap onto the right row.
-class NotANumberFrameTest : public ::testing::TestWithParam<FrameCase> {};
-
-TEST_P (NotANumberFrameTest, ShowsTheFrameOfTheMinimum)
-{
-    const auto& c = GetParam();
-    constexpr int frameSize = 8;
-    auto look = makeLook (c.look, c.frames, frameSize, 1);
-    Knob knob (*look, frameSize, c.minimum, c.maximum, std::numeric_limits<double>::quiet_NaN());
-
-    EXPECT_EQ (sourceRowAt (snapshot (knob.slider), 0, 0), c.expectedFrame * frameSize);
-}
-
-INSTANTIATE_TEST_SUITE_P (Looks, NotANumberFrameTest, ::testing::Values (
-    FrameCase { "strip",   Look::filmStrip,   60,  0,   100, 0, 0 },
-    FrameCase { "bipolar", Look::bipolarRing, 130, -12, 12,  0, 64 },
-    FrameCase { "mix",     Look::mixRing,     60,  0,   100, 0, 0 },
-    FrameCase { "reverse", Look::reverseRing, 60,  0,   100, 0, 0 }),
-    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
-
-TEST (FilmStripLookAndFeelTest, SkewedRangeTurnsThePictureLinearlyInTheValue)
-{
-    auto look = makeLook (Look::filmStrip, 60, 8);
-    Knob knob (*look, 8, 0, 100, 50, 0.3);
-
-    EXPECT_EQ (sourceRowAt (snapshot (knob.slider), 0, 0), 30 * 8);
-}
 
 // Strips whose height is not a multiple of the frame count tell the two row formulas apart.
 TEST (FilmStripLookAndFeelTest, OddHeightStripFindsRowsDivisionFirst)

@@ -25,6 +25,13 @@ protected:
         manager->savePresetInternal (nullptr, file);
     }
 
+    // Two presets told apart by the third band's frequency: A at 2000 Hz, B at 3000 Hz.
+    void writePresetsAAndB()
+    {
+        writePreset ("A.rcp", 2000.0f);
+        writePreset ("B.rcp", 3000.0f);
+    }
+
     PresetBox& openBox()
     {
         box = std::make_unique<PresetBox> (*manager);
@@ -64,6 +71,13 @@ protected:
     // Parameter values reach the state tree when the state object flushes them.
     void flushParameters() { processor.apvts->copyState(); }
 
+    // A parameter change as the box hears of it: the state object copies the new value into the tree.
+    void changeMidGain (float gain)
+    {
+        set ("knob6", gain);
+        flushParameters();
+    }
+
     juce::File folder;
     std::unique_ptr<ProcessorPresetManager> manager;
     std::unique_ptr<PresetBox> box;
@@ -99,8 +113,7 @@ TEST_F (PresetBoxTest, SubFoldersComeFirstAndIdsFollowTheFlattenedOrder)
 
 TEST_F (PresetBoxTest, NextWrapsFromTheLastItemAcrossSubMenusToTheFirst)
 {
-    writePreset ("A.rcp", 2000.0f);
-    writePreset ("B.rcp", 3000.0f);
+    writePresetsAAndB();
     writePreset ("Drums/Kick.rcp", 4000.0f);
     openBox();
     pick ("B");
@@ -178,8 +191,7 @@ TEST_F (PresetBoxTest, EmptyFolderOffersNothingAndTheStepButtonsLoadNothing)
 
 TEST_F (PresetBoxTest, PickingAnItemLoadsItsPreset)
 {
-    writePreset ("A.rcp", 2000.0f);
-    writePreset ("B.rcp", 3000.0f);
+    writePresetsAAndB();
     openBox();
 
     pick ("A");
@@ -191,13 +203,11 @@ TEST_F (PresetBoxTest, PickingAnItemLoadsItsPreset)
 
 TEST_F (PresetBoxTest, ChangingAKnobAfterALoadMarksThePresetModified)
 {
-    writePreset ("A.rcp", 2000.0f);
-    writePreset ("B.rcp", 3000.0f);
+    writePresetsAAndB();
     openBox();
     pick ("A");
 
-    set ("knob6", 3.0f);
-    flushParameters();
+    changeMidGain (3.0f);
 
     EXPECT_EQ (box->getText(), "A*");
     EXPECT_EQ (box->getSelectedItemIndex(), -1);
@@ -206,12 +216,10 @@ TEST_F (PresetBoxTest, ChangingAKnobAfterALoadMarksThePresetModified)
 
 TEST_F (PresetBoxTest, WhileModifiedDeleteDoesNothingAndTheStepButtonsStartFromTheEnds)
 {
-    writePreset ("A.rcp", 2000.0f);
-    writePreset ("B.rcp", 3000.0f);
+    writePresetsAAndB();
     openBox();
     pick ("A");
-    set ("knob6", 3.0f);
-    flushParameters();
+    changeMidGain (3.0f);
 
     box->deleteSelectedPreset();
     EXPECT_TRUE (folder.getChildFile ("A.rcp").existsAsFile());
@@ -221,8 +229,7 @@ TEST_F (PresetBoxTest, WhileModifiedDeleteDoesNothingAndTheStepButtonsStartFromT
     EXPECT_EQ (box->getText(), "A");
     EXPECT_FLOAT_EQ (knob3(), 2000.0f);
 
-    set ("knob6", 4.0f);
-    flushParameters();
+    changeMidGain (4.0f);
     box->selectPreviousPreset();
     letMessagesRun();
     EXPECT_EQ (box->getText(), "B");
@@ -246,15 +253,13 @@ TEST_F (PresetBoxTest, PresetStoredAsModifiedShowsItsPlainNameAndNoFurtherMark)
     EXPECT_FLOAT_EQ (knob3(), 2200.0f);
     EXPECT_EQ (box->getText(), "M");
 
-    set ("knob6", 2.0f);
-    flushParameters();
+    changeMidGain (2.0f);
     EXPECT_EQ (box->getText(), "M");
 }
 
 TEST_F (PresetBoxTest, DeletingTheShownPresetRemovesItWithoutAQuestion)
 {
-    writePreset ("A.rcp", 2000.0f);
-    writePreset ("B.rcp", 3000.0f);
+    writePresetsAAndB();
     openBox();
     pick ("A");
 

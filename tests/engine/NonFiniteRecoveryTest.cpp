@@ -143,3 +143,38 @@ TEST_F (NonFiniteRecovery, SoundReturnsInTheBlockAfterAnOverflow)
             EXPECT_GT (next.getMagnitude (ch, 0, 256), 0.01f) << "channel " << ch;
     }
 }
+
+// A bad input sample counts as silence: the block comes out as if the host had sent 0 there, instead
+// of losing everything after it.
+TEST_F (NonFiniteRecovery, BadInputSamplesActAsSilence)
+{
+    for (int choice : { 0, 1, 2, 3 })
+        for (const auto& bad : badInputs)
+        {
+            SCOPED_TRACE (testing::Message() << "os " << choice << " " << bad.name);
+            ReruderezAudioProcessor withBad, withSilence;
+
+            for (auto* p : { &withBad, &withSilence })
+            {
+                setAllStages (*p, true);
+                setParam (*p, "knob15", 50);
+                setParam (*p, "os", (float) choice);
+                prepare (*p, 44100.0, 256);
+            }
+
+            auto silent = noise (2, 256, 5);
+            silent.setSample (0, 10, 0.0f);
+            silent.setSample (1, 200, 0.0f);
+
+            auto poisoned = silent;
+            poisoned.setSample (0, 10, bad.value);
+            poisoned.setSample (1, 200, bad.value);
+
+            process (withBad, poisoned);
+            process (withSilence, silent);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 256; ++n)
+                    ASSERT_EQ (poisoned.getSample (ch, n), silent.getSample (ch, n)) << "channel " << ch << " sample " << n;
+        }
+}

@@ -192,6 +192,10 @@ void ReruderezAudioProcessorEditor::openAtStoredScale()
 
 ReruderezAudioProcessorEditor::~ReruderezAudioProcessorEditor()
 {
+    // An open menu draws with presetLook, which goes before presetBox does.
+    presetBox.hidePopup();
+    oversamplingBox.hidePopup();
+
     for (auto& knob : knobSliders)
         knob->setLookAndFeel (nullptr);
 

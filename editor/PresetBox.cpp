@@ -134,8 +134,19 @@ void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifi
 
 void PresetBox::loadSelectedPreset()
 {
-    const juce::ScopedValueSetter<bool> loading (isLoadingPreset, true);
+    const auto wasLoading = isLoadingPreset;
+    isLoadingPreset = true;
 
+    // The open dialog runs a modal loop in which the host may close the window and so delete this box.
+    juce::Component::SafePointer<PresetBox> alive (this);
+    readSelectedPreset (alive);
+
+    if (alive != nullptr)
+        isLoadingPreset = wasLoading;
+}
+
+void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive)
+{
     const auto index = getSelectedItemIndex();
     if (index == -1)
         return;
@@ -147,7 +158,12 @@ void PresetBox::loadSelectedPreset()
         juce::FileChooser chooser ("Choose preset...", manager.presetDirectory, "*" + manager.presetExtension,
                                    true, false, nullptr);
 
-        if (chooser.showDialog (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, nullptr))
+        const auto chosen = chooser.showDialog (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, nullptr);
+
+        if (alive == nullptr)
+            return;
+
+        if (chosen)
             file = chooser.getResult();
     }
 
@@ -171,8 +187,12 @@ juce::String PresetBox::selectedItemText()
 
 void PresetBox::savePreset()
 {
+    // The save dialog's modal loop may outlive the window.
+    juce::Component::SafePointer<PresetBox> alive (this);
     manager.savePresetInternal (this, juce::File());
-    refreshMenu();
+
+    if (alive != nullptr)
+        refreshMenu();
 }
 
 void PresetBox::deleteSelectedPreset()

@@ -28,6 +28,7 @@ private:
 
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder, juce::StringArray& foldersBeingListed);
     void loadSelectedPreset();
+    void readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive);
     juce::String selectedItemText();
 
     ProcessorPresetManager& manager;

@@ -384,3 +384,27 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
         }
     }
 }
+
+// A new preparation starts the chain from rest: nothing of the audio before it rings on into silence.
+TEST_F (BlockProcessing, PreparingAgainLeavesNothingRinging)
+{
+    setAllStages (true);
+    set ("knob5", 10); set ("knob9", 2.0f);
+
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        setOversampling (choice);
+        prepare (44100.0, 512);
+
+        auto loud = noise (2, 512, 8, 1.0f);
+        process (loud);
+
+        prepare (48000.0, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        process (silence);
+
+        EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
+    }
+}

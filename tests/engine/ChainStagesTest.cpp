@@ -164,3 +164,51 @@ TEST_F (ChainStages, MonoLeavesTheRightFiltersAsPrepared)
     EXPECT_GT (processor.outputLevelLeft.peak.load(), 0.0f);
     EXPECT_EQ (processor.outputLevelRight.peak.load(), 0.0f);
 }
+
+// processBlock runs the chain a stage at a time over short runs; every switch setting must give, bit for
+// bit, what the chain gives one sample at a time, in stereo and in mono.
+TEST_F (ChainStages, BlockPathEqualsTheChainSampleBySample)
+{
+    setBusyFilters();
+    const auto input = noise (2, 700, 12, 2.0f);
+    const char* filterSwitches[] = { "lcutswitcH power", "lswitcH power", "mswitcH power", "hswitcH power", "aswitcH power" };
+
+    for (int drive = 0; drive < 8; ++drive)
+        for (int filters = 0; filters < 32; filters += 3)
+            for (int channels : { 1, 2 })
+            {
+                SCOPED_TRACE (testing::Message() << "drive on " << (drive & 1) << " post " << ((drive >> 1) & 1) << " scaled "
+                                                 << ((drive >> 2) & 1) << ", filters " << filters << ", " << channels << " channels");
+                ReruderezAudioProcessor blockwise, samplewise;
+
+                for (auto* p : { &blockwise, &samplewise })
+                {
+                    for (const auto& id : { "knob12", "knob1", "knob9", "knob5", "knob2", "knob10", "knob6", "knob3", "knob11", "knob7", "knob4", "knob8", "knob16" })
+                        p->apvts->getParameter (id)->setValueNotifyingHost (processor.apvts->getParameter (id)->getValue());
+
+                    setParam (*p, "dswitcH power", (float) (drive & 1));
+                    setParam (*p, "prePost power", (float) ((drive >> 1) & 1));
+                    setParam (*p, "driveType power", (float) ((drive >> 2) & 1));
+                    for (int stage = 0; stage < 5; ++stage)
+                        setParam (*p, filterSwitches[stage], (float) ((filters >> stage) & 1));
+
+                    prepare (*p, 48000.0, 700);
+                }
+
+                const auto s = blockwise.readChainSettings();
+                blockwise.updateFilters (s, 48000.0);
+                samplewise.updateFilters (s, 48000.0);
+
+                juce::AudioBuffer<float> buffer (channels, input.getNumSamples());
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+
+                juce::dsp::AudioBlock<float> block (buffer);
+                blockwise.processChainBlock (block, s);
+
+                for (int n = 0; n < input.getNumSamples(); ++n)
+                    for (int ch = 0; ch < channels; ++ch)
+                        ASSERT_EQ (buffer.getSample (ch, n), samplewise.processChainSample (ch, input.getSample (ch, n), s))
+                            << "channel " << ch << " sample " << n;
+            }
+}

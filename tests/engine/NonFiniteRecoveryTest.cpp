@@ -117,8 +117,8 @@ TEST_F (NonFiniteRecovery, RandomSettingsAtEveryRateStayFinite)
         }
 }
 
-// Finite input that overflows inside the chain leaves NaN in the filter and oversampler states. The
-// output is silenced for that block, and the states are cleared so that sound returns with the next.
+// Finite input that overflows inside the chain leaves NaN in the filter, oversampler and envelope states.
+// The output is silenced for that block, and the states are cleared so that sound returns with the next.
 TEST_F (NonFiniteRecovery, SoundReturnsInTheBlockAfterAnOverflow)
 {
     setLoudest();
@@ -141,6 +141,13 @@ TEST_F (NonFiniteRecovery, SoundReturnsInTheBlockAfterAnOverflow)
 
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_GT (next.getMagnitude (ch, 0, 256), 0.01f) << "channel " << ch;
+
+        // The meters follow the new sound too, instead of holding a NaN the overflow left in them.
+        for (auto* level : { &processor.outputLevelLeft, &processor.outputLevelRight })
+        {
+            EXPECT_TRUE (std::isfinite (level->peak.load()));
+            EXPECT_GT (level->peak.load(), 0.0f);
+        }
     }
 }
 

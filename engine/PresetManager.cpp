@@ -34,8 +34,8 @@ ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& p,
     apvts.state.setProperty (currentPresetId, "Default", nullptr);
     apvts.state.setProperty (presetModifiedId, false, nullptr);
 
-    // Written from the tree as the state object built it, with nothing flushed into it: loading it
-    // brings every parameter to its default.
+    // Written from the tree as the state object built it, every parameter at its default: loading it
+    // brings every parameter back to its default.
     const auto defaultPreset = presetDirectory.getChildFile ("Default" + presetExtension);
     if (! defaultPreset.existsAsFile())
         writePreset (nullptr, defaultPreset);

@@ -25,11 +25,8 @@ void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::MemoryOutputStream stream (destData, false);
 
-    // A null preset manager means we are still being constructed (it writes Default.rcp first): keep that tree as built; afterwards copyState() flushes pending values.
-    if (presetManager == nullptr)
-        apvts->state.writeToStream (stream);
-    else
-        apvts->copyState().writeToStream (stream);
+    // copyState() first flushes parameter values that the state object's timer has not copied yet.
+    apvts->copyState().writeToStream (stream);
 }
 
 void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

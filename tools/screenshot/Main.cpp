@@ -1,6 +1,7 @@
 // Writes a picture of the editor, as it opens in a fresh install, to the PNG named on the command line.
 #include <JuceHeader.h>
 
+#include "editor/PluginEditor.h"
 #include "engine/PluginProcessor.h"
 
 #include <cstdlib>
@@ -42,6 +43,9 @@ int main (int argc, char** argv)
 
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const auto home = makeTemporaryHome();
+
+    // On Linux the machine-wide settings file lives outside HOME (/var): keep both files in the throw-away home.
+    ReruderezAudioProcessorEditor::settingsFolderOverride = home.getFullPathName();
 
     bool written = false;
     {

@@ -9,6 +9,8 @@ build="${VIVIRUZ3_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 
+bash "$root/tools/install-deps.sh" clang libclang-rt-14-dev
+
 CC=clang CXX=clang++ cmake -G Ninja -S "$root" -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVIVIRUZ3_FUZZ=ON -DVIVIRUZ3_SANITIZE=ON -DVIVIRUZ3_TESTS=OFF \

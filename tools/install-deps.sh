@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Viviruz3 need (skips apt when all are there).
+# Extra package names given as arguments are installed too.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth
+    "$@"
 )
 
 missing=()

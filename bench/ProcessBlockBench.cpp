@@ -1,6 +1,6 @@
-// processBlock at 48 kHz, stereo, 512-sample blocks, every stage and the drive on, for each
-// oversampling choice. Prints nanoseconds per sample frame and the real-time factor (seconds of
-// audio per second of CPU time).
+// processBlock at 48 kHz, stereo, every stage and the drive on, for each oversampling choice, in
+// 512-sample blocks and in the 64-sample blocks of low-latency hosts. Prints nanoseconds per sample
+// frame and the real-time factor (seconds of audio per second of CPU time).
 #include "engine/PluginProcessor.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -12,7 +12,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 
 double threadCpuSeconds()
 {
@@ -30,6 +29,7 @@ void setParameter (ReruderezAudioProcessor& p, const char* id, float value)
 void processBlock (benchmark::State& state)
 {
     const auto choice = static_cast<int> (state.range (0));
+    const auto blockSize = static_cast<int> (state.range (1));
 
     ReruderezAudioProcessor processor;
     for (auto* id : { "dswitcH power", "lcutswitcH power", "lswitcH power", "mswitcH power", "hswitcH power", "aswitcH power" })
@@ -68,7 +68,8 @@ void processBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (processBlock)->ArgName ("os")->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlock)->ArgNames ({ "os", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 512, 64 } })
+    ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

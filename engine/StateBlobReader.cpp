@@ -1,6 +1,10 @@
 #include "engine/StateBlobReader.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -17,7 +21,16 @@ enum VarMarker : uint8_t
     binaryMarker = 8
 };
 
-bool isValidUtf8 (const uint8_t* text, size_t length)
+// Names that the state object and the preset manager put into any tree they are given: the parameter
+// children's type and the properties "id", "value" and the preset's name and flag.
+constexpr std::string_view ownType = "PARAM";
+constexpr std::array<std::string_view, 4> ownPropertyNames { "id", "value", "Current_Selected_Preset", "Preset_Has_Been_Modified" };
+
+// Text as the framework's writer encodes it: every character in its shortest form, for any value up to
+// 0x3fffff, surrogates included (stray bytes in a file name reach the writer as such values). The
+// framework decodes text without checks, so a sequence cut short would make it step over the terminator,
+// and a longer form than needed shrinks when decoded, which its own string copy does not allow for.
+bool isWriterText (const uint8_t* text, size_t length)
 {
     size_t i = 0;
 
@@ -28,29 +41,20 @@ bool isValidUtf8 (const uint8_t* text, size_t length)
         if (lead < 0x80)
             continue;
 
-        int extra = 0;
-        uint32_t codePoint = 0, smallest = 0;
+        size_t extra = 0;
+        uint8_t smallestSecond = 0x80;
 
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
+        if (lead >= 0xc2 && lead <= 0xdf)  extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef) { extra = 2; smallestSecond = lead == 0xe0 ? 0xa0 : 0x80; }
+        else if (lead >= 0xf0)             { extra = 3; smallestSecond = lead == 0xf0 ? 0x90 : 0x80; }
         else return false;
 
-        if (length - i < (size_t) extra)
+        if (length - i < extra || text[i] < smallestSecond)
             return false;
 
-        for (int k = 0; k < extra; ++k)
-        {
-            const auto next = text[i++];
-
-            if ((next & 0xc0) != 0x80)
+        for (size_t k = 0; k < extra; ++k)
+            if ((text[i++] & 0xc0) != 0x80)
                 return false;
-
-            codePoint = (codePoint << 6) | (next & 0x3fu);
-        }
-
-        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
     }
 
     return true;
@@ -61,21 +65,53 @@ bool isValidUtf8 (const uint8_t* text, size_t length)
 class BlobWalker
 {
 public:
-    BlobWalker (const uint8_t* start, size_t size, int& namedItemsSeen)
-        : next (start), remaining (size), namedItems (namedItemsSeen) {}
+    BlobWalker (const uint8_t* start, size_t size)
+        : next (start), remaining (size)
+    {
+        nameId (ownType);
+        for (auto name : ownPropertyNames)
+            ownPropertyIds.push_back (nameId (name));
+    }
 
     bool tree (int depth)
     {
-        if (depth > StateBlob::maxDepth || ! name())
+        std::string_view type;
+        if (depth > StateBlob::maxDepth || ! name (type) || nameId (type) < 0)
             return false;
 
         int numProperties = 0;
-        if (! count (numProperties))
+        if (! count (numProperties) || numProperties > StateBlob::maxPropertiesPerTree)
             return false;
 
+        const auto thisTree = ++treesSeen;
+
         for (int i = 0; i < numProperties; ++i)
-            if (! name() || ! var (depth))
+        {
+            std::string_view property;
+            if (! name (property))
                 return false;
+
+            const auto id = nameId (property);
+
+            // The framework keeps one value per name; reading a repeated one compares the two values,
+            // and two empty binary values would reach memcmp with null pointers.
+            if (id < 0 || treeLastUsing[(size_t) id] == thisTree)
+                return false;
+
+            treeLastUsing[(size_t) id] = thisTree;
+
+            if (! var (depth))
+                return false;
+        }
+
+        // Once the plug-in has added its own properties the tree must still be within the limit.
+        auto numPropertiesOnceSaved = numProperties;
+        for (auto id : ownPropertyIds)
+            if (treeLastUsing[(size_t) id] != thisTree)
+                ++numPropertiesOnceSaved;
+
+        if (numPropertiesOnceSaved > StateBlob::maxPropertiesPerTree)
+            return false;
 
         int numChildren = 0;
         if (! count (numChildren))
@@ -88,12 +124,30 @@ public:
         return true;
     }
 
-    size_t bytesLeft() const { return remaining; }
-
 private:
     const uint8_t* next;
     size_t remaining;
-    int& namedItems;
+
+    std::unordered_map<std::string_view, int> nameIds;
+    std::vector<int> treeLastUsing;
+    std::vector<int> ownPropertyIds;
+    int treesSeen = 0;
+
+    // A number per different name, or -1 once there are more different names than allowed.
+    int nameId (std::string_view text)
+    {
+        const auto found = nameIds.find (text);
+        if (found != nameIds.end())
+            return found->second;
+
+        if (nameIds.size() >= (size_t) StateBlob::maxDistinctNames)
+            return -1;
+
+        const auto id = (int) nameIds.size();
+        nameIds.emplace (text, id);
+        treeLastUsing.push_back (0);
+        return id;
+    }
 
     bool skip (size_t numBytes)
     {
@@ -139,19 +193,17 @@ private:
         return true;
     }
 
-    // A non-empty, zero-terminated UTF-8 name.
-    bool name()
+    // A non-empty, zero-terminated name.
+    bool name (std::string_view& result)
     {
-        if (++namedItems > StateBlob::maxNamedItems)
-            return false;
-
         size_t length = 0;
         while (length < remaining && next[length] != 0)
             ++length;
 
-        if (length == 0 || length == remaining || ! isValidUtf8 (next, length))
+        if (length == 0 || length == remaining || ! isWriterText (next, length))
             return false;
 
+        result = { reinterpret_cast<const char*> (next), length };
         return skip (length + 1);
     }
 
@@ -195,7 +247,7 @@ private:
             if (next[i] == 0)
                 return false;
 
-        return isValidUtf8 (next, payload - 1) && skip (payload);
+        return isWriterText (next, payload - 1) && skip (payload);
     }
 
     // The framework reads an array's elements without looking at its declared size, so the elements
@@ -205,17 +257,23 @@ private:
         if (depth > StateBlob::maxDepth)
             return false;
 
-        BlobWalker inner (next, payload, namedItems);
+        // Walked as if the array's bytes were all that is left.
+        const auto after = remaining - payload;
+        remaining = payload;
 
         int numElements = 0;
-        if (! inner.count (numElements))
+        if (! count (numElements))
             return false;
 
         for (int i = 0; i < numElements; ++i)
-            if (! inner.var (depth))
+            if (! var (depth))
                 return false;
 
-        return inner.bytesLeft() == 0 && skip (payload);
+        if (remaining != 0)
+            return false;
+
+        remaining = after;
+        return true;
     }
 };
 } // namespace
@@ -227,8 +285,7 @@ bool isWellFormed (const void* data, size_t numBytes)
     if (data == nullptr || numBytes == 0)
         return false;
 
-    int namedItems = 0;
-    return BlobWalker (static_cast<const uint8_t*> (data), numBytes, namedItems).tree (1);
+    return BlobWalker (static_cast<const uint8_t*> (data), numBytes).tree (1);
 }
 
 juce::ValueTree read (const void* data, size_t numBytes)

@@ -2,6 +2,7 @@
 """Writes the state-blob corpus in tests/fixtures/blobs: trees the plug-in must read (valid-*) and
 hostile or broken bytes it must refuse (bad-*). The fuzzer starts from the same files."""
 
+import itertools
 import math
 import struct
 import sys
@@ -29,7 +30,8 @@ def number(value):
 
 
 def text(s):
-    return s.encode("utf-8") + b"\0"
+    """Text or raw bytes, zero-terminated. Python's codec refuses lone surrogates, so they are passed through."""
+    return (s if isinstance(s, bytes) else s.encode("utf-8", "surrogatepass")) + b"\0"
 
 
 def var(value):
@@ -44,12 +46,41 @@ def var(value):
     if isinstance(value, str):
         payload = text(value)
         return number(len(payload) + 1) + b"\x05" + payload
+    if isinstance(value, Text):
+        payload = text(value.raw)
+        return number(len(payload) + 1) + b"\x05" + payload
     if isinstance(value, bytes):
         return number(len(value) + 1) + b"\x08" + value
     if isinstance(value, list):
         payload = number(len(value)) + b"".join(var(v) for v in value)
         return number(len(payload) + 1) + b"\x07" + payload
     raise TypeError(value)
+
+
+class Text:
+    """A string value given as the bytes that the framework's writer would store."""
+
+    def __init__(self, raw):
+        self.raw = raw
+
+
+# The reader's limits (engine/StateBlobReader.h). The plug-in's own names count as present in every blob:
+# the type "PARAM" and the properties "id", "value", "Current_Selected_Preset", "Preset_Has_Been_Modified".
+MAX_DISTINCT_NAMES = 16384
+MAX_PROPERTIES_PER_TREE = 1024
+OWN_NAMES = 5
+OWN_PROPERTY_NAMES = 4
+
+
+def short_names(count):
+    """Different names of one or two letters, then three, none of them a name the plug-in uses."""
+    letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    names = []
+    length = 1
+    while len(names) < count:
+        names += ["".join(p) for p in itertools.product(letters, repeat=length) if "".join(p) != "id"]
+        length += 1
+    return names[:count]
 
 
 def tree(node_type, properties=(), children=()):
@@ -118,6 +149,17 @@ def corpus():
         ], [param("knob2", 300.0)]),
         "valid-unknown-value-kind.bin": with_property(number(4) + b"\x2a\x01\x02\x03"),
         "valid-trailing-bytes.bin": default_state + b"\xff\x04\xff\xff",
+        # What the framework writes for file names holding a lone surrogate, bytes FF BF BF BF or a value
+        # past U+10FFFF: every character it decodes, in its shortest form.
+        "valid-awkward-names.bin": tree(b"Viviruz3\xed\xa0\x80", [
+            ("Current_Selected_Preset", Text(b"\xed\xa0\x80 \xff\xbf\xbf\xbf \xf4\x90\x80\x80 \x0f")),
+            ("Preset_Has_Been_Modified", False), (b"p\xed\xbf\xbf", Text(b"")),
+        ], [param(pid, as_float(default)) for pid, default, _ in sorted(PARAMETERS)]
+           + [tree(b"\xf7\xbf\xbf\xbf", [("id", Text(b"\xed\xb0\x80"))])]),
+        "valid-many-parameter-children.bin": tree("Viviruz3", [], [
+            param(PARAMETERS[i % len(PARAMETERS)][0], as_float(PARAMETERS[i % len(PARAMETERS)][2])) for i in range(1500)]),
+        "valid-properties-at-the-limit.bin": tree("Viviruz3", [
+            (name, None) for name in short_names(MAX_PROPERTIES_PER_TREE - OWN_PROPERTY_NAMES)]),
 
         "bad-empty.bin": b"",
         "bad-zero-length-type.bin": b"\0\0\0",
@@ -140,6 +182,13 @@ def corpus():
         "bad-nan-value-in-other-child.bin": tree("Viviruz3", [], [tree("PARAU", [("id", "knob6"), ("value", "nan")])]),
         "bad-too-many-names.bin": text("Viviruz3") + number(5000)
             + b"".join(text("p%d" % i) + number(0) for i in range(5000)) + number(0),
+        "bad-too-many-distinct-names.bin": tree("Viviruz3", [], [
+            tree(name) for name in short_names(MAX_DISTINCT_NAMES + 1 - OWN_NAMES - 1)]),
+        "bad-too-many-properties-on-one-tree.bin": tree("Viviruz3", [
+            (name, None) for name in short_names(MAX_PROPERTIES_PER_TREE - OWN_PROPERTY_NAMES + 1)]),
+        "bad-repeated-property-name.bin": tree("Viviruz3", [("p", b""), ("p", b"")]),
+        "bad-cut-short-text.bin": state(defaults, Text(b"Warm \xe2\x82")),
+        "bad-overlong-text.bin": state(defaults, Text(b"Warm \xc0\xa0Bus")),
     }
 
 

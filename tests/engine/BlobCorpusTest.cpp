@@ -10,7 +10,7 @@ namespace
 {
 juce::File corpusFolder()
 {
-    return juce::File (__FILE__).getParentDirectory().getParentDirectory().getChildFile ("fixtures/blobs");
+    return juce::File (VIVIRUZ3_TEST_FIXTURES).getChildFile ("blobs");
 }
 
 std::vector<juce::File> corpusFiles()

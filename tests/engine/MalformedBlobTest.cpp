@@ -1,7 +1,9 @@
 #include "engine/StateBlobReader.h"
 #include "engine/StateTestSupport.h"
 
+#include <array>
 #include <random>
+#include <utility>
 
 using namespace StateTest;
 
@@ -36,12 +38,34 @@ BlobBytes nestedArrays (int levels)
     return inner;
 }
 
+// A root with this many properties of its own naming, none of them a name that the plug-in sets.
 BlobBytes manyProperties (int count)
 {
     BlobBytes blob = BlobBytes().text ("Viviruz3").number (count);
     for (int i = 0; i < count; ++i)
         blob.text (("p" + std::to_string (i)).c_str()).number (0);
     return blob.number (0);
+}
+
+// The names that the plug-in puts into a tree count as present whether or not the blob holds them:
+// the parameter type "PARAM" and the properties "id", "value", "Current_Selected_Preset" and
+// "Preset_Has_Been_Modified".
+constexpr int ownNames = 5, ownPropertyNames = 4;
+
+// A root whose children all have types of their own, making this many different names in all.
+BlobBytes manyTypes (int differentNames)
+{
+    const auto numChildren = differentNames - ownNames - 1;
+    BlobBytes blob = BlobBytes().node ("Viviruz3", numChildren);
+    for (int i = 0; i < numChildren; ++i)
+        blob.node (("t" + std::to_string (i)).c_str(), 0);
+    return blob;
+}
+
+// A string value holding these bytes.
+BlobBytes textValue (std::initializer_list<int> bytes)
+{
+    return BlobBytes().number ((juce::int64) bytes.size() + 2).raw ({ 5 }).raw (bytes).raw ({ 0 });
 }
 
 struct BlobCase
@@ -87,13 +111,26 @@ std::vector<BlobCase> blobCases()
         { "arrays nested past the limit", withProperty (nestedArrays (StateBlob::maxDepth)), false },
         { "nodes nested past the limit", nested (StateBlob::maxDepth + 1), false },
         { "nodes nested a hundred thousand deep", nested (100000), false },
-        { "more named items than the limit", manyProperties (StateBlob::maxNamedItems), false },
+        { "more different names than the limit", manyTypes (StateBlob::maxDistinctNames + 1), false },
+        { "more properties on one tree than the limit", manyProperties (StateBlob::maxPropertiesPerTree + 1), false },
+        { "no room left for the plug-in's own properties", manyProperties (StateBlob::maxPropertiesPerTree - ownPropertyNames + 1), false },
+        { "property name repeated on one tree", BlobBytes().text ("Viviruz3").number (2).text ("p").raw ({ 1, 1, 8 }).text ("p").raw ({ 1, 1, 8 }).number (0), false },
+        { "text cut short before its terminator", withProperty (textValue ({ 'a', 0xe2, 0x82 })), false },
+        { "text with a longer form than needed", withProperty (textValue ({ 0xe0, 0x80, 0xaf })), false },
+        { "text with a lone continuation byte", withProperty (textValue ({ 'a', 0x80, 'b' })), false },
+        { "text with a four-byte form of a small value", withProperty (textValue ({ 0xf0, 0x8f, 0xbf, 0xbf })), false },
+        { "name cut short before its terminator", BlobBytes().raw ({ 'V', 0xf4, 0x90, 0x80, 0 }).number (0).number (0), false },
 
         { "smallest tree of another type", BlobBytes().node ("x", 0), true },
         { "tree followed by stray bytes", BlobBytes().node ("Viviruz3", 0).raw ({ 0xff, 0x04, 0xff }), true },
         { "nodes nested to the limit", nested (StateBlob::maxDepth), true },
         { "arrays nested to the limit", withProperty (nestedArrays (StateBlob::maxDepth - 1)), true },
-        { "named items up to the limit", manyProperties (StateBlob::maxNamedItems - 1), true },
+        { "different names up to the limit", manyTypes (StateBlob::maxDistinctNames), true },
+        { "properties on one tree up to the limit", manyProperties (StateBlob::maxPropertiesPerTree - ownPropertyNames), true },
+        { "same property name on two trees", BlobBytes().text ("Viviruz3").number (1).text ("p").number (0).number (1).text ("c").number (1).text ("p").number (0).number (0), true },
+        { "lone surrogates in type, name and text", BlobBytes().raw ({ 0xed, 0xa0, 0x80, 0 }).number (1).raw ({ 0xed, 0xbf, 0xbf, 0 }).append (textValue ({ 'a', 0xed, 0xb0, 0x80 })).number (0), true },
+        { "values above the last code point", withProperty (textValue ({ 0xf4, 0x90, 0x80, 0x80, 0xf7, 0xbf, 0xbf, 0xbf, 0xff, 0xbf, 0xbf, 0xbf })), true },
+        { "shortest forms at every length", withProperty (textValue ({ 0x7f, 0xc2, 0x80, 0xdf, 0xbf, 0xe0, 0xa0, 0x80, 0xef, 0xbf, 0xbf, 0xf0, 0x90, 0x80, 0x80 })), true },
         { "value of an unknown kind is skipped", withProperty (BlobBytes().number (4).raw ({ 42, 1, 2, 3 })), true },
         { "count written with spare bytes", BlobBytes().text ("Viviruz3").raw ({ 4, 0, 0, 0, 0 }).number (0), true },
     };
@@ -123,6 +160,13 @@ TEST_P (MalformedBlob, IsRefusedWithoutTouchingTheStateOrReadAsAWhole)
 
         EXPECT_TRUE (state.isEquivalentTo (juce::ValueTree::readFromData (bytes.data(), bytes.size())));
         EXPECT_FLOAT_EQ (processor.highBandFreqParam->load(), 1000.0f);
+
+        // Saved again, with the preset's name and flag and every parameter's child added, it still loads.
+        const auto preset = scratchFolder ("malformed-blob").getChildFile ("Saved.rcp");
+        processor.presetManager->savePresetInternal (nullptr, preset);
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (preset.loadFileAsData (saved));
+        EXPECT_TRUE (StateBlob::isWellFormed (saved.getData(), saved.getSize()));
     }
     else
     {
@@ -156,9 +200,33 @@ TEST (MalformedBlob, EveryTreeTheWriterProducesIsReadBackEquivalent)
     std::mt19937 random (20261212);
     auto pick = [&random] (int n) { return (int) (random() % (unsigned) n); };
 
+    // Characters of every encoded length, surrogates and values past the last code point included.
+    auto awkwardText = [&] (int minLength)
+    {
+        static const std::array<std::pair<juce::juce_wchar, juce::juce_wchar>, 6> ranges { {
+            { 0x1, 0x7f }, { 0x80, 0x7ff }, { 0x800, 0xffff }, { 0xd800, 0xdfff }, { 0x10000, 0x10ffff }, { 0x110000, 0x3fffff } } };
+
+        juce::String text;
+        for (int i = minLength + pick (6); --i >= 0;)
+        {
+            const auto& range = ranges[(size_t) pick ((int) ranges.size())];
+            text += juce::String::charToString (range.first + (juce::juce_wchar) pick ((int) (range.second - range.first + 1)));
+        }
+        return text;
+    };
+
+    // Any bytes, as a file name may hold them, taken as the framework takes text from a stream.
+    auto rawText = [&]
+    {
+        std::string bytes;
+        for (int i = pick (12); --i >= 0;)
+            bytes += (char) (1 + pick (255));
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    };
+
     std::function<juce::var (int)> makeValue = [&] (int depth) -> juce::var
     {
-        switch (pick (depth > 3 ? 8 : 9))
+        switch (pick (depth > 3 ? 10 : 11))
         {
             case 0:  return {};
             case 1:  return pick (1000000) - 500000;
@@ -167,17 +235,19 @@ TEST (MalformedBlob, EveryTreeTheWriterProducesIsReadBackEquivalent)
             case 4:  return pick (100000) / 7.0;
             case 5:  return juce::String ("text ") + juce::String (pick (1000)) + juce::String (juce::CharPointer_UTF8 (" \xc3\xa9\xe2\x82\xac"));
             case 6:  return juce::String();
+            case 7:  return awkwardText (0);
+            case 8:  return rawText();
             // Not empty: the framework compares two empty blocks with memcmp on null pointers.
-            case 7:  { juce::MemoryBlock block ((size_t) (1 + pick (40))); block.fillWith ((juce::uint8) pick (256)); return block; }
+            case 9:  { juce::MemoryBlock block ((size_t) (1 + pick (40))); block.fillWith ((juce::uint8) pick (256)); return block; }
             default: { juce::Array<juce::var> items; for (int i = pick (4); --i >= 0;) items.add (makeValue (depth + 1)); return items; }
         }
     };
 
     std::function<juce::ValueTree (int)> makeTree = [&] (int depth)
     {
-        juce::ValueTree tree ("T" + juce::String (pick (5)));
+        juce::ValueTree tree (pick (3) == 0 ? awkwardText (1) : "T" + juce::String (pick (5)));
         for (int i = pick (5); --i >= 0;)
-            tree.setProperty ("p" + juce::String (pick (20)), makeValue (0), nullptr);
+            tree.setProperty (pick (3) == 0 ? awkwardText (1) : "p" + juce::String (pick (20)), makeValue (0), nullptr);
         for (int i = depth < 4 ? pick (4) : 0; --i >= 0;)
             tree.appendChild (makeTree (depth + 1), nullptr);
         return tree;
@@ -194,3 +264,47 @@ TEST (MalformedBlob, EveryTreeTheWriterProducesIsReadBackEquivalent)
     }
 }
 } // namespace
+
+// Text is read exactly when the framework would write its bytes back unchanged, which is what it
+// writes for any text it holds; tried on every string of up to four bytes drawn from bytes that sit
+// on the edges of each encoded form.
+TEST (MalformedBlob, TextIsReadExactlyWhenTheWriterKeepsItsBytes)
+{
+    const std::vector<uint8_t> edges { 0x01, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc1,
+                                       0xc2, 0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf8, 0xff };
+    int accepted = 0;
+
+    std::function<void (std::vector<uint8_t>&)> tryAll = [&] (std::vector<uint8_t>& text)
+    {
+        if (! text.empty())
+        {
+            const auto* start = reinterpret_cast<const char*> (text.data());
+            const juce::var held { juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + text.size())) };
+            juce::MemoryOutputStream written;
+            held.writeToStream (written);
+
+            const auto value = BlobBytes().number ((juce::int64) text.size() + 2).raw ({ 5 }).append (BlobBytes { text }).raw ({ 0 });
+            const auto keeps = written.getDataSize() == value.bytes.size()
+                            && std::equal (value.bytes.begin(), value.bytes.end(), static_cast<const uint8_t*> (written.getData()));
+            const auto blob = withProperty (value).bytes;
+            const auto read = StateBlob::isWellFormed (blob.data(), blob.size());
+
+            ASSERT_EQ (read, keeps) << juce::String::toHexString (text.data(), (int) text.size());
+            accepted += read ? 1 : 0;
+        }
+
+        if (text.size() < 4)
+        {
+            for (auto byte : edges)
+            {
+                text.push_back (byte);
+                tryAll (text);
+                text.pop_back();
+            }
+        }
+    };
+
+    std::vector<uint8_t> text;
+    tryAll (text);
+    EXPECT_GT (accepted, 1000);
+}

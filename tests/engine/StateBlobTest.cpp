@@ -1,5 +1,10 @@
 #include "engine/StateTestSupport.h"
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
 using namespace StateTest;
 
 namespace
@@ -144,3 +149,124 @@ TEST (StateBlob, TreeWithNonFiniteParameterValueChangesNothing)
         EXPECT_FLOAT_EQ (processor.lowBandGainParam->load(), 2.0f) << type << " " << value.toString();
     }
 }
+
+// A framework-written tree may hold many children of the same few names; the state object takes a
+// parameter's value from the last child with its ID.
+TEST (StateBlob, TreeWithManyParameterChildrenLoadsWhole)
+{
+    for (const int numChildren : { 3000, 100000 })
+    {
+        juce::ValueTree tree ("Viviruz3");
+        for (int i = 0; i < numChildren; ++i)
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", "knob5" }, { "value", (double) (i % 7) } }), nullptr);
+
+        ReruderezAudioProcessor processor;
+        restore (processor, blobOf (tree));
+
+        EXPECT_EQ (processor.apvts->state.getNumChildren(), numChildren + 25) << numChildren;
+        EXPECT_FLOAT_EQ (processor.lowBandGainParam->load(), (float) ((numChildren - 1) % 7)) << numChildren;
+    }
+}
+
+namespace
+{
+struct AwkwardName
+{
+    const char* label;
+    std::string bytes;
+};
+
+void PrintTo (const AwkwardName& name, std::ostream* os) { *os << name.label; }
+
+std::string tenThousandCharacters()
+{
+    std::string text;
+    for (int i = 0; i < 2500; ++i)
+        text += "\xed\xa0\x80" "a" "\xf4\x90\x80\x80" "\xc3\xa9";
+    return text;
+}
+
+// Preset names as a file name or the framework may hand them over: the framework takes a file name's
+// bytes as they are and writes each character it decodes from them, surrogates and values past the
+// last code point included.
+std::vector<AwkwardName> awkwardNames()
+{
+    return {
+        { "plain", "Warm Bus" },
+        { "empty", "" },
+        { "lone high surrogate", "\xed\xa0\x80" },
+        { "lone low surrogate between letters", "a\xed\xb3\xbf" "b" },
+        { "byte FF", "a\xff" "b" },
+        { "sequence cut short", "x\xc3" },
+        { "value past the last code point", "\xf4\x90\x80\x80" },
+        { "bytes FF BF BF BF", "\xff\xbf\xbf\xbf" },
+        { "ten thousand characters", tenThousandCharacters() },
+    };
+}
+
+class AwkwardPresetName : public ::testing::TestWithParam<AwkwardName>
+{
+protected:
+    ReruderezAudioProcessor source;
+
+    void SetUp() override { setParameter (source, "knob3", 2500.0f); }
+
+    static void expectLoaded (const juce::MemoryBlock& blob, const juce::String& name)
+    {
+        ReruderezAudioProcessor restored;
+        restore (restored, blob);
+
+        EXPECT_FLOAT_EQ (restored.highBandFreqParam->load(), 2500.0f);
+        EXPECT_EQ (restored.apvts->state[currentPreset].toString(), name);
+    }
+};
+
+TEST_P (AwkwardPresetName, HostStateLoadsBackWithEverySetting)
+{
+    const auto& bytes = GetParam().bytes;
+    const juce::String name (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    source.apvts->state.setProperty (currentPreset, name, nullptr);
+
+    expectLoaded (blobOf (source), name);
+}
+
+class AwkwardPresetFileName : public AwkwardPresetName {};
+
+TEST_P (AwkwardPresetFileName, PresetFileOfThatNameLoadsBackWithEverySetting)
+{
+    const auto& bytes = GetParam().bytes;
+
+    // Made with the raw bytes, found as the preset box finds it, then saved over.
+    const auto folder = scratchFolder ("awkward-preset-names");
+    std::ofstream (folder.getFullPathName().toStdString() + "/" + bytes + ".rcp") << "old";
+
+    juce::File file;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.rcp"))
+        file = entry.getFile();
+    ASSERT_TRUE (file.existsAsFile());
+
+    source.presetManager->savePresetInternal (nullptr, file);
+
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (file.loadFileAsData (blob));
+    expectLoaded (blob, file.getFileNameWithoutExtension());
+}
+
+std::string rowName (const ::testing::TestParamInfo<AwkwardName>& info)
+{
+    auto name = juce::String (info.param.label).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
+    return name.replaceCharacter (' ', '_').toStdString();
+}
+
+// The names that a file system takes as a file name.
+std::vector<AwkwardName> awkwardFileNames()
+{
+    auto names = awkwardNames();
+    names.erase (std::remove_if (names.begin(), names.end(), [] (const auto& n) { return n.bytes.empty() || n.bytes.size() > 200; }),
+                 names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, AwkwardPresetName, ::testing::ValuesIn (awkwardNames()), rowName);
+INSTANTIATE_TEST_SUITE_P (Table, AwkwardPresetFileName, ::testing::ValuesIn (awkwardFileNames()), rowName);
+} // namespace

@@ -68,6 +68,15 @@ protected:
         return result;
     }
 
+    juce::AudioProcessorParameter* parameterNamed (const char* name) const
+    {
+        for (auto* parameter : pluginParameters())
+            if (parameterName (*parameter) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
     juce::AudioPluginFormatManager formatManager;
     juce::OwnedArray<juce::PluginDescription> descriptions;
     std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -118,15 +127,35 @@ TEST_P (HostedPluginTest, PublishesTheTableOfParametersWithNamesAndDefaults)
     }
 }
 
+// A host lists the values of a switch or a choice by their texts, and picking a text selects its value.
+TEST_P (HostedPluginTest, ShowsTheTextOfEverySwitchAndChoiceValue)
+{
+    for (const auto& row : parameterTable)
+    {
+        const auto texts = HostParameters::valueTexts (row.kind);
+        if (texts.empty())
+            continue;
+
+        auto* parameter = parameterNamed (row.name);
+        ASSERT_NE (parameter, nullptr) << row.name;
+
+        const auto lastIndex = (float) (texts.size() - 1);
+        for (size_t index = 0; index < texts.size(); ++index)
+        {
+            const auto normalised = (float) index / lastIndex;
+            EXPECT_EQ (parameter->getText (normalised, 1024), juce::String (texts[index]))
+                << row.name << " at " << index;
+            EXPECT_NEAR (parameter->getValueForText (texts[index]), normalised, 1.0e-4f)
+                << row.name << ": " << texts[index];
+        }
+    }
+}
+
 // Through the host's own parameter, the oversampling choice reaches the audio and the reported latency.
 TEST_P (HostedPluginTest, ProcessesAudioAndReportsTheOversamplingLatency)
 {
     constexpr int blockSize = 512;
-    juce::AudioProcessorParameter* oversampling = nullptr;
-    for (auto* parameter : pluginParameters())
-        if (parameterName (*parameter) == "OverSampling")
-            oversampling = parameter;
-
+    auto* oversampling = parameterNamed ("OverSampling");
     ASSERT_NE (oversampling, nullptr);
 
     oversampling->setValueNotifyingHost (1.0f / 3.0f);

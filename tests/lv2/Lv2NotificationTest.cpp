@@ -1,7 +1,6 @@
 // What a host's own controls for the LV2 show: the values that the plug-in writes to its notification port.
 #include "Lv2TestSupport.h"
 
-#include <cmath>
 #include <vector>
 
 using namespace Lv2Test;

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -95,13 +96,14 @@ private:
         auto& probe = *static_cast<SignalProbe*> (self);
         auto* out = static_cast<float*> (jack_port_get_buffer (probe.feed, numFrames));
         const auto* in = static_cast<const float*> (jack_port_get_buffer (probe.listen, numFrames));
-        const auto step = 2.0 * M_PI * 1000.0 / (double) jack_get_sample_rate (probe.client);
+        constexpr auto twoPi = juce::MathConstants<double>::twoPi;
+        const auto step = twoPi * 1000.0 / (double) jack_get_sample_rate (probe.client);
         float peak = 0.0f;
 
         for (jack_nframes_t n = 0; n < numFrames; ++n)
         {
             out[n] = 0.25f * (float) std::sin (probe.phase);
-            probe.phase = std::fmod (probe.phase + step, 2.0 * M_PI);
+            probe.phase = std::fmod (probe.phase + step, twoPi);
             peak = std::max (peak, std::abs (in[n]));
         }
 
@@ -179,7 +181,7 @@ TEST_F (StandaloneOnJack, StandaloneOpensTheJackDeviceAndProcessesBlocks)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the Standalone needs a display: run under xvfb-run";
 
-    writeStandaloneSettings();
+    ASSERT_NO_FATAL_FAILURE (writeStandaloneSettings());
     SpawnedProcess app ({ VIVIRUZ3_STANDALONE }, inHome ("standalone.log"));
     ASSERT_TRUE (app.started());
 

@@ -48,8 +48,12 @@ set(VIVIRUZ3_JUCE_DEFINITIONS
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_REPORT_APP_USAGE=0)
 
+# JACK (and PipeWire's JACK layer) next to ALSA in the Standalone's device list. The device classes are built
+# with the shared code; the framework loads the JACK library only when that device type is used, so building
+# needs just its headers.
 target_compile_definitions(Viviruz3 PUBLIC
     ${VIVIRUZ3_JUCE_DEFINITIONS}
+    JUCE_JACK=1
     JucePlugin_LV2URI="https://quillmarsh.example/plugins/viviruz3")
 
 target_link_libraries(Viviruz3

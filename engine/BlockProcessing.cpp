@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/HostParameterAnnouncer.h"
 #include "engine/NonFiniteGuard.h"
 
 #include <algorithm>
@@ -110,6 +111,8 @@ void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     dryBuffer.setSize (static_cast<int> (numChannels), runLength);
     dryBuffer.clear();
     preparedBlockSize = runLength;
+
+    HostParameterAnnouncer::announceCurrentValues (*this);
 }
 
 void ReruderezAudioProcessor::releaseResources()

@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/HostParameterAnnouncer.h"
 #include "engine/StateBlobReader.h"
 
 #include <cmath>
@@ -36,4 +37,6 @@ void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInB
     // replaceState is a plain assignment taken under the state object's lock, which its flush timer shares.
     if (tree.isValid() && parameterValuesAreFinite (tree))
         apvts->replaceState (tree);
+
+    HostParameterAnnouncer::announceCurrentValues (*this);
 }

@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    juce-modules-source
-    libgtest-dev libbenchmark-dev
+    juce-modules-source libjack-jackd2-dev
+    libgtest-dev libbenchmark-dev liblilv-dev jackd2
     xvfb xauth
     "$@"
 )
@@ -21,5 +21,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # jackd2 asks about real-time priority; sudo would drop a variable set in front of it.
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

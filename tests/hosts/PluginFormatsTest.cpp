@@ -1,5 +1,7 @@
 // The built VST3 and LV2 as a host sees them, loaded with JUCE's own hosting classes.
 
+#include "HostParameterTable.h"
+
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
@@ -8,43 +10,7 @@
 
 namespace
 {
-struct ParameterRow
-{
-    const char* id;
-    const char* name;
-    float start, end, defaultValue;
-    float normalisedDefault;  // on the parameter's own, possibly skewed, range
-};
-
-// The host's view of the parameter table, in index order.
-const ParameterRow parameterTable[] = {
-    { "knob13",           "Input Gain",       -12.0f,    12.0f,     0.0f, 0.287f },
-    { "knob14",           "Output Gain",      -12.0f,    12.0f,     0.0f, 0.287f },
-    { "knob15",           "Dry/Wet",            0.0f,   100.0f,   100.0f, 1.0f },
-    { "knob1",            "LBandFreq",         50.0f,   200.0f,    50.0f, 0.0f },
-    { "knob2",            "MBandFreq",        100.0f,   820.0f,   100.0f, 0.0f },
-    { "knob3",            "HBandFreq",        600.0f,  8000.0f,  1000.0f, 0.054f },
-    { "knob4",            "AirBandFreq",     5000.0f, 16000.0f,  8000.0f, 0.273f },
-    { "knob5",            "LBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
-    { "knob6",            "MBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
-    { "knob7",            "HBandGain",        -10.0f,    10.0f,     0.0f, 0.5f },
-    { "knob8",            "AirBandGain",      -10.0f,    10.0f,     0.0f, 0.5f },
-    { "knob9",            "LBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
-    { "knob10",           "MBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
-    { "knob11",           "HBandQ",             0.1f,     2.0f,     0.1f, 0.0f },
-    { "knob12",           "LoFreq Cut",        30.0f,    80.0f,    30.0f, 0.0f },
-    { "knob16",           "Heat",               1.0f,     2.0f,     1.0f, 0.0f },
-    { "poweR power",      "poweR  Power",       0.0f,     1.0f,     1.0f, 1.0f },
-    { "driveType power",  "driveType Power",    0.0f,     1.0f,     0.0f, 0.0f },
-    { "prePost power",    "prePost Power",      0.0f,     1.0f,     1.0f, 1.0f },
-    { "dswitcH power",    "dswitcH Power",      0.0f,     1.0f,     0.0f, 0.0f },
-    { "lcutswitcH power", "lcutswitcH Power",   0.0f,     1.0f,     0.0f, 0.0f },
-    { "lswitcH power",    "lwitcH Power",       0.0f,     1.0f,     1.0f, 1.0f },
-    { "mswitcH power",    "mswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
-    { "hswitcH power",    "hswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
-    { "aswitcH power",    "aswitcH Power",      0.0f,     1.0f,     1.0f, 1.0f },
-    { "os",               "OverSampling",       0.0f,     3.0f,     0.0f, 0.0f },
-};
+using HostParameters::parameterTable;
 
 constexpr auto vst3 = "VST3";
 constexpr auto lv2 = "LV2";
@@ -102,6 +68,15 @@ protected:
         return result;
     }
 
+    juce::AudioProcessorParameter* parameterNamed (const char* name) const
+    {
+        for (auto* parameter : pluginParameters())
+            if (parameterName (*parameter) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
     juce::AudioPluginFormatManager formatManager;
     juce::OwnedArray<juce::PluginDescription> descriptions;
     std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -152,15 +127,35 @@ TEST_P (HostedPluginTest, PublishesTheTableOfParametersWithNamesAndDefaults)
     }
 }
 
+// A host lists the values of a switch or a choice by their texts, and picking a text selects its value.
+TEST_P (HostedPluginTest, ShowsTheTextOfEverySwitchAndChoiceValue)
+{
+    for (const auto& row : parameterTable)
+    {
+        const auto texts = HostParameters::valueTexts (row.kind);
+        if (texts.empty())
+            continue;
+
+        auto* parameter = parameterNamed (row.name);
+        ASSERT_NE (parameter, nullptr) << row.name;
+
+        const auto lastIndex = (float) (texts.size() - 1);
+        for (size_t index = 0; index < texts.size(); ++index)
+        {
+            const auto normalised = (float) index / lastIndex;
+            EXPECT_EQ (parameter->getText (normalised, 1024), juce::String (texts[index]))
+                << row.name << " at " << index;
+            EXPECT_NEAR (parameter->getValueForText (texts[index]), normalised, 1.0e-4f)
+                << row.name << ": " << texts[index];
+        }
+    }
+}
+
 // Through the host's own parameter, the oversampling choice reaches the audio and the reported latency.
 TEST_P (HostedPluginTest, ProcessesAudioAndReportsTheOversamplingLatency)
 {
     constexpr int blockSize = 512;
-    juce::AudioProcessorParameter* oversampling = nullptr;
-    for (auto* parameter : pluginParameters())
-        if (parameterName (*parameter) == "OverSampling")
-            oversampling = parameter;
-
+    auto* oversampling = parameterNamed ("OverSampling");
     ASSERT_NE (oversampling, nullptr);
 
     oversampling->setValueNotifyingHost (1.0f / 3.0f);

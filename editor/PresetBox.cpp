@@ -1,5 +1,7 @@
 #include "editor/PresetBox.h"
 
+#include "engine/PresetFileReader.h"
+
 #include <filesystem>
 
 namespace
@@ -153,7 +155,9 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
 
     auto file = manager.presetFiles[index];
 
-    if (! file.exists())
+    // Only a preset that is gone asks for another; an entry that is still listed but cannot be read (a link
+    // to nowhere, a pipe, a device) loads nothing.
+    if (! file.exists() && ! file.isSymbolicLink())
     {
         juce::FileChooser chooser ("Choose preset...", manager.presetDirectory, "*" + manager.presetExtension,
                                    true, false, nullptr);
@@ -167,14 +171,9 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
             file = chooser.getResult();
     }
 
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk())
+    if (const auto blob = PresetFile::read (file))
     {
-        // Reading stops at the first read that yields nothing, so a folder gives an empty, ignored blob.
-        juce::MemoryBlock blob;
-        stream.readIntoMemoryBlock (blob);
-        manager.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        manager.processor.setStateInformation (blob->getData(), (int) blob->getSize());
         updateValueRefs();
     }
 }

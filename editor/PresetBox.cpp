@@ -106,6 +106,9 @@ void PresetBox::updateValueRefs()
 
 void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
+    // The box is a component: the tree must only change on the message thread while it listens.
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // Changes that a load brings into the tree do not modify the loaded preset.
     if (isLoadingPreset)
         return;

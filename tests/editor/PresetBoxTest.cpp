@@ -249,6 +249,8 @@ TEST_F (PresetBoxTest, PresetStoredAsModifiedShowsItsPlainNameAndNoFurtherMark)
 {
     writePreset ("B.rcp");
     set ("knob3", 2200.0f);
+    // Copied into the tree before the box opens: a copy made later is a change the box marks.
+    flushParameters();
     processor.apvts->state.setProperty (manager->currentPresetId, "M", nullptr);
     processor.apvts->state.setProperty (manager->presetModifiedId, true, nullptr);
     juce::MemoryBlock blob;

@@ -102,6 +102,36 @@ TEST_F (PresetBoxTest, PresetsOfAFolderAreSortedIgnoringCase)
     EXPECT_EQ (itemTexts(), juce::StringArray ({ "A", "b", "C" }));
 }
 
+// Upper-cased character by character: "_" sorts after the letters, "a b" before "a", and a name that is the
+// start of another before it. Names equal but for case, and sub-folders, keep the order of the listing.
+TEST_F (PresetBoxTest, TrickyNamesFollowTheCaseBlindPathOrderAndTheListingOrder)
+{
+    for (auto name : { "{brace", "_under", "Zed", "ab", "a.rcp", "a", "A", "a b", "1" })
+        writePreset (juce::String (name) + ".rcp");
+    writePreset ("Keys/Piano.rcp");
+    writePreset ("Drums/Kick.rcp");
+    openBox();
+
+    juce::StringArray listed;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false))
+        if (entry.getFile().getFileName() == "a.rcp" || entry.getFile().getFileName() == "A.rcp" || entry.isDirectory())
+            listed.add (entry.getFile().getFileNameWithoutExtension());
+
+    const auto keysFirst = listed.indexOf ("Keys") < listed.indexOf ("Drums");
+    const auto lowerAFirst = listed.indexOf ("a") < listed.indexOf ("A");
+    const juce::StringArray expected { keysFirst ? "Piano" : "Kick", keysFirst ? "Kick" : "Piano",
+                                       "1", "a b", lowerAFirst ? "a" : "A", lowerAFirst ? "A" : "a",
+                                       "a.rcp", "ab", "Zed", "_under", "{brace" };
+    EXPECT_EQ (itemTexts().joinIntoString ("|"), expected.joinIntoString ("|"));
+
+    juce::PopupMenu::MenuItemIterator topLevel (*box->getRootMenu());
+    ASSERT_TRUE (topLevel.next());
+    EXPECT_EQ (topLevel.getItem().text, keysFirst ? "Keys" : "Drums");
+
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (manager->presetFiles[i].getFileNameWithoutExtension(), expected[i]) << i;
+}
+
 TEST_F (PresetBoxTest, SubFoldersComeFirstAndIdsFollowTheFlattenedOrder)
 {
     writePreset ("A.rcp");

@@ -1,15 +1,55 @@
 #include "editor/PresetBox.h"
 
+#include "engine/PresetFileReader.h"
+
+#include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace
 {
     // The folder with every link on its path resolved, so that two ways to one folder compare equal.
-    juce::String realPathOf (const juce::File& folder)
+    std::string realPathOf (const juce::File& folder)
     {
         std::error_code error;
         const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-        return error ? folder.getFullPathName() : juce::String (real.string());
+        return error ? folder.getFullPathName().toStdString() : real.string();
+    }
+
+    // Resolving a path costs a look-up for every folder on it, so a sub-folder that is not itself a link
+    // takes its listed parent's real path and its own name instead.
+    std::string realPathOfSubFolder (const juce::File& subFolder, const std::string& parentRealPath)
+    {
+        if (subFolder.isSymbolicLink())
+            return realPathOf (subFolder);
+
+        return (std::filesystem::path (parentRealPath) / subFolder.getFileName().toStdString()).string();
+    }
+
+    // Sorted by full path ignoring case on every platform, as the framework's compareIgnoreCase orders them:
+    // character by character, each upper-cased. Equal paths keep their listing order. The files share their
+    // folder's path, so their names decide; each name is upper-cased once rather than at every comparison.
+    void sortByPathIgnoringCase (std::vector<juce::File>& files)
+    {
+        std::vector<std::pair<std::u32string, juce::File>> keyed;
+        keyed.reserve (files.size());
+
+        for (auto& file : files)
+        {
+            const auto name = file.getFileName();
+            std::u32string key;
+
+            for (auto c = name.getCharPointer(); ! c.isEmpty();)
+                key.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (c.getAndAdvance()));
+
+            keyed.emplace_back (std::move (key), std::move (file));
+        }
+
+        std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+        for (size_t i = 0; i < keyed.size(); ++i)
+            files[i] = std::move (keyed[i].second);
     }
 }
 
@@ -50,14 +90,15 @@ void PresetBox::refreshMenu()
 
 void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
 {
-    juce::StringArray foldersBeingListed;
-    populateMenu (menu, folder, foldersBeingListed);
+    std::unordered_set<std::string> foldersBeingListed;
+    populateMenu (menu, folder, realPathOf (folder), foldersBeingListed);
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, juce::StringArray& foldersBeingListed)
+void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
+                              std::unordered_set<std::string>& foldersBeingListed)
 {
-    foldersBeingListed.add (realPathOf (folder));
-    juce::Array<juce::File> presets;
+    foldersBeingListed.insert (realPath);
+    std::vector<juce::File> presets;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::yes))
@@ -66,26 +107,23 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, j
 
         if (file.hasFileExtension (fileExtension))
         {
-            // Sorted by path ignoring case on every platform; equal paths keep their listing order.
-            int index = 0;
-            while (index < presets.size()
-                   && presets.getReference (index).getFullPathName().compareIgnoreCase (file.getFullPathName()) <= 0)
-                ++index;
-
-            presets.insert (index, file);
+            presets.push_back (file);
         }
-        else if (file.isDirectory())
+        else if (entry.isDirectory())
         {
             // A link back to a folder being listed would repeat it at every level below, branching as it goes.
-            if (foldersBeingListed.contains (realPathOf (file)))
+            const auto subFolderRealPath = realPathOfSubFolder (file, realPath);
+            if (foldersBeingListed.count (subFolderRealPath) > 0)
                 continue;
 
             // Filled at once, so item IDs and the manager's list follow the flattened menu order.
             juce::PopupMenu subMenu;
-            populateMenu (subMenu, file, foldersBeingListed);
-            menu.addSubMenu (file.getFileNameWithoutExtension(), subMenu, true);
+            populateMenu (subMenu, file, subFolderRealPath, foldersBeingListed);
+            menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
         }
     }
+
+    sortByPathIgnoringCase (presets);
 
     for (const auto& preset : presets)
     {
@@ -93,7 +131,7 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, j
         manager.presetFiles.add (preset);
     }
 
-    foldersBeingListed.remove (foldersBeingListed.size() - 1);
+    foldersBeingListed.erase (realPath);
 }
 
 void PresetBox::updateValueRefs()
@@ -104,6 +142,9 @@ void PresetBox::updateValueRefs()
 
 void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
+    // The box is a component: the tree must only change on the message thread while it listens.
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // Changes that a load brings into the tree do not modify the loaded preset.
     if (isLoadingPreset)
         return;
@@ -153,7 +194,9 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
 
     auto file = manager.presetFiles[index];
 
-    if (! file.exists())
+    // Only a preset that is gone asks for another; an entry that is still listed but cannot be read (a link
+    // to nowhere, a pipe, a device) loads nothing.
+    if (! file.exists() && ! file.isSymbolicLink())
     {
         juce::FileChooser chooser ("Choose preset...", manager.presetDirectory, "*" + manager.presetExtension,
                                    true, false, nullptr);
@@ -167,14 +210,9 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
             file = chooser.getResult();
     }
 
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk())
+    if (const auto blob = PresetFile::read (file))
     {
-        // Reading stops at the first read that yields nothing, so a folder gives an empty, ignored blob.
-        juce::MemoryBlock blob;
-        stream.readIntoMemoryBlock (blob);
-        manager.processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        manager.processor.setStateInformation (blob->getData(), (int) blob->getSize());
         updateValueRefs();
     }
 }

@@ -4,6 +4,9 @@
 
 #include "engine/PresetManager.h"
 
+#include <string>
+#include <unordered_set>
+
 // Lists the preset folder as a menu (sub-folders as sub-menus), loads the picked preset and shows the
 // current preset's name, followed by "*" once the state has changed since it was loaded or saved.
 class PresetBox : public juce::ComboBox,
@@ -26,7 +29,8 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, juce::StringArray& foldersBeingListed);
+    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
+                       std::unordered_set<std::string>& foldersBeingListed);
     void loadSelectedPreset();
     void readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive);
     juce::String selectedItemText();

@@ -24,10 +24,19 @@ bool parameterValuesAreFinite (const juce::ValueTree& tree)
 
 void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::MemoryOutputStream stream (destData, false);
+    static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
 
-    // copyState() first flushes parameter values that the state object's timer has not copied yet.
-    apvts->copyState().writeToStream (stream);
+    // Values that the state object's timer has not copied into the tree yet go into a copy of it. Flushing
+    // the tree itself (copyState) would call its listeners, the editor's among them, on the host's saving
+    // thread; the timer still brings the values into the tree on the message thread.
+    auto tree = apvts->state.createCopy();
+
+    for (auto child : tree)
+        if (const auto* value = apvts->getRawParameterValue (child[idProperty].toString()))
+            child.setProperty (valueProperty, value->load(), nullptr);
+
+    juce::MemoryOutputStream stream (destData, false);
+    tree.writeToStream (stream);
 }
 
 void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

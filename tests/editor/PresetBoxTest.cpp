@@ -1,7 +1,16 @@
 #include "editor/PresetBox.h"
+#include "support/HangGuard.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,6 +100,36 @@ TEST_F (PresetBoxTest, PresetsOfAFolderAreSortedIgnoringCase)
     openBox();
 
     EXPECT_EQ (itemTexts(), juce::StringArray ({ "A", "b", "C" }));
+}
+
+// Upper-cased character by character: "_" sorts after the letters, "a b" before "a", and a name that is the
+// start of another before it. Names equal but for case, and sub-folders, keep the order of the listing.
+TEST_F (PresetBoxTest, TrickyNamesFollowTheCaseBlindPathOrderAndTheListingOrder)
+{
+    for (auto name : { "{brace", "_under", "Zed", "ab", "a.rcp", "a", "A", "a b", "1" })
+        writePreset (juce::String (name) + ".rcp");
+    writePreset ("Keys/Piano.rcp");
+    writePreset ("Drums/Kick.rcp");
+    openBox();
+
+    juce::StringArray listed;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false))
+        if (entry.getFile().getFileName() == "a.rcp" || entry.getFile().getFileName() == "A.rcp" || entry.isDirectory())
+            listed.add (entry.getFile().getFileNameWithoutExtension());
+
+    const auto keysFirst = listed.indexOf ("Keys") < listed.indexOf ("Drums");
+    const auto lowerAFirst = listed.indexOf ("a") < listed.indexOf ("A");
+    const juce::StringArray expected { keysFirst ? "Piano" : "Kick", keysFirst ? "Kick" : "Piano",
+                                       "1", "a b", lowerAFirst ? "a" : "A", lowerAFirst ? "A" : "a",
+                                       "a.rcp", "ab", "Zed", "_under", "{brace" };
+    EXPECT_EQ (itemTexts().joinIntoString ("|"), expected.joinIntoString ("|"));
+
+    juce::PopupMenu::MenuItemIterator topLevel (*box->getRootMenu());
+    ASSERT_TRUE (topLevel.next());
+    EXPECT_EQ (topLevel.getItem().text, keysFirst ? "Keys" : "Drums");
+
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (manager->presetFiles[i].getFileNameWithoutExtension(), expected[i]) << i;
 }
 
 TEST_F (PresetBoxTest, SubFoldersComeFirstAndIdsFollowTheFlattenedOrder)
@@ -240,6 +279,8 @@ TEST_F (PresetBoxTest, PresetStoredAsModifiedShowsItsPlainNameAndNoFurtherMark)
 {
     writePreset ("B.rcp");
     set ("knob3", 2200.0f);
+    // Copied into the tree before the box opens: a copy made later is a change the box marks.
+    flushParameters();
     processor.apvts->state.setProperty (manager->currentPresetId, "M", nullptr);
     processor.apvts->state.setProperty (manager->presetModifiedId, true, nullptr);
     juce::MemoryBlock blob;
@@ -304,4 +345,106 @@ TEST_F (PresetBoxTest, NameThatMatchesNoItemIsShownWithoutSelection)
     EXPECT_EQ (box->getText(), "Gone");
     EXPECT_EQ (box->getSelectedItemIndex(), -1);
 }
+
+// Entries of the preset folder that no read can finish or that no preset can be.
+enum class HostileEntry { namedPipe, linkToDevZero, hugeRegularFile, folder, socket, danglingLink };
+
+struct HostileEntryCase
+{
+    const char* name;
+    HostileEntry kind;
+};
+
+std::ostream& operator<< (std::ostream& stream, const HostileEntryCase& entry) { return stream << entry.name; }
+
+class PresetBoxHostileEntry : public PresetBoxTest,
+                              public ::testing::WithParamInterface<HostileEntryCase>
+{
+protected:
+    // Makes the entry x.rcp of the row's kind in the preset folder.
+    bool makeEntry()
+    {
+        const auto entry = folder.getChildFile ("x.rcp");
+        const auto path = entry.getFullPathName().toStdString();
+        std::error_code error;
+
+        switch (GetParam().kind)
+        {
+            case HostileEntry::namedPipe:
+                return mkfifo (path.c_str(), 0600) == 0;
+
+            case HostileEntry::linkToDevZero:
+                std::filesystem::create_symlink ("/dev/zero", path, error);
+                return ! error;
+
+            case HostileEntry::hugeRegularFile:
+                // A real preset (the third band at 4000 Hz) at its start, so that reading it whole would load it.
+                writePreset ("x.rcp", 4000.0f);
+                std::filesystem::resize_file (path, 200 * 1024 * 1024, error);
+                return ! error;
+
+            case HostileEntry::folder:
+                return entry.createDirectory().wasOk();
+
+            case HostileEntry::socket:
+                return bindSocket (path);
+
+            case HostileEntry::danglingLink:
+                std::filesystem::create_symlink (folder.getChildFile ("gone").getFullPathName().toStdString(), path, error);
+                return ! error;
+        }
+
+        return false;
+    }
+
+    static bool bindSocket (const std::string& path)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+
+        if (path.size() >= sizeof (address.sun_path))
+            return false;
+
+        path.copy (address.sun_path, path.size());
+        const auto fd = socket (AF_UNIX, SOCK_STREAM, 0);
+        const auto bound = fd >= 0 && bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+
+        if (fd >= 0)
+            close (fd);
+
+        return bound;
+    }
+};
+
+TEST_P (PresetBoxHostileEntry, ChoosingItReturnsAtOnceAndChangesNothing)
+{
+    writePresetsAAndB();
+    ASSERT_TRUE (makeEntry());
+    openBox();
+    pick ("A");
+    ASSERT_FLOAT_EQ (knob3(), 2000.0f);
+
+    const auto stateBefore = processor.apvts->state.createCopy();
+    const auto itemsBefore = itemTexts();
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const HangGuard guard (std::string ("Choosing ") + GetParam().name, std::chrono::seconds (10));
+        pick ("x");
+    }
+
+    EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (1));
+    EXPECT_FLOAT_EQ (knob3(), 2000.0f);
+    EXPECT_TRUE (processor.apvts->state.isEquivalentTo (stateBefore));
+    EXPECT_EQ (itemTexts(), itemsBefore);
+    EXPECT_EQ (box->getText(), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PresetBoxHostileEntry,
+                          ::testing::Values (HostileEntryCase { "NamedPipe", HostileEntry::namedPipe },
+                                             HostileEntryCase { "LinkToDevZero", HostileEntry::linkToDevZero },
+                                             HostileEntryCase { "HugeRegularFile", HostileEntry::hugeRegularFile },
+                                             HostileEntryCase { "Folder", HostileEntry::folder },
+                                             HostileEntryCase { "Socket", HostileEntry::socket },
+                                             HostileEntryCase { "DanglingLink", HostileEntry::danglingLink }),
+                          [] (const auto& row) { return std::string (row.param.name); });
 }

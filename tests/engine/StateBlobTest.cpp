@@ -24,7 +24,7 @@ void restore (ReruderezAudioProcessor& processor, const juce::MemoryBlock& blob)
 }
 } // namespace
 
-// No message loop runs in these tests, so the state object's timer never copies a value into the tree:
+// Unless a test runs the message loop, the state object's timer never copies a value into the tree:
 // every change below is one made "immediately before the save".
 TEST (StateBlob, EveryParameterChangedJustBeforeTheSaveSurvivesTheRoundTrip)
 {
@@ -63,6 +63,33 @@ TEST (StateBlob, AChangeAfterAnEarlierSaveIsInTheNextBlob)
     restore (restored, blobOf (source));
 
     EXPECT_FLOAT_EQ (restored.midBandGainParam->load(), -7.5f);
+}
+
+// Hosts save from threads of their own, so saving calls no listener of the tree (the editor's preset box is
+// one); the state object's timer still copies the value into the tree, on the message thread.
+TEST (StateBlob, SavingCallsNoListenerOfTheTreeAndTheTimerStillCopiesThePendingValue)
+{
+    struct Recorder : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override { heard.add (property.toString()); }
+        juce::StringArray heard;
+    };
+
+    ReruderezAudioProcessor processor;
+    Recorder recorder;
+    processor.apvts->state.addListener (&recorder);
+    setParameter (processor, "knob6", 4.0f);
+
+    EXPECT_FLOAT_EQ ((float) treeOf (blobOf (processor)).getChildWithProperty ("id", "knob6")["value"], 4.0f);
+    EXPECT_EQ (recorder.heard.joinIntoString (" "), "");
+
+    const auto liveValue = [&] { return processor.apvts->state.getChildWithProperty ("id", "knob6")["value"]; };
+    for (int i = 0; i < 100 && (float) liveValue() != 4.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_FLOAT_EQ ((float) liveValue(), 4.0f);
+    EXPECT_EQ (recorder.heard.joinIntoString (" "), "value");
+    processor.apvts->state.removeListener (&recorder);
 }
 
 TEST (StateBlob, PresetNameAndModifiedFlagTravelInTheBlob)

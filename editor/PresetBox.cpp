@@ -1,6 +1,7 @@
 #include "editor/PresetBox.h"
 
 #include "engine/PresetFileReader.h"
+#include "engine/PresetFolderListing.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -100,16 +101,15 @@ void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, c
     foldersBeingListed.insert (realPath);
     std::vector<juce::File> presets;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                            juce::File::FollowSymlinks::yes))
+    for (const auto& entry : PresetFolder::list (folder))
     {
-        const auto file = entry.getFile();
+        const auto& file = entry.file;
 
         if (file.hasFileExtension (fileExtension))
         {
             presets.push_back (file);
         }
-        else if (entry.isDirectory())
+        else if (entry.isFolder)
         {
             // A link back to a folder being listed would repeat it at every level below, branching as it goes.
             const auto subFolderRealPath = realPathOfSubFolder (file, realPath);
@@ -142,7 +142,38 @@ void PresetBox::updateValueRefs()
 
 void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    // The box is a component: the tree must only change on the message thread while it listens.
+    // A host may restore state from a thread of its own (the state object then fills in missing values
+    // there); the box is a component, so it answers on the message thread.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (property == manager.currentPresetId)
+            hostThreadChanges.preset = true;
+        else if (property == manager.presetModifiedId)
+            hostThreadChanges.modified = true;
+        else
+            hostThreadChanges.parameter = true;
+
+        hostThreadChanges.triggerAsyncUpdate();
+        return;
+    }
+
+    respondToPropertyChange (property);
+}
+
+void PresetBox::answerHostThreadChanges()
+{
+    if (hostThreadChanges.parameter.exchange (false))
+        respondToPropertyChange ({});
+
+    if (hostThreadChanges.modified.exchange (false))
+        respondToPropertyChange (manager.presetModifiedId);
+
+    if (hostThreadChanges.preset.exchange (false))
+        respondToPropertyChange (manager.currentPresetId);
+}
+
+void PresetBox::respondToPropertyChange (const juce::Identifier& property)
+{
     JUCE_ASSERT_MESSAGE_THREAD
 
     // Changes that a load brings into the tree do not modify the loaded preset.

@@ -4,6 +4,7 @@
 
 #include "engine/PresetManager.h"
 
+#include <atomic>
 #include <string>
 #include <unordered_set>
 
@@ -28,6 +29,8 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void answerHostThreadChanges();
+    void respondToPropertyChange (const juce::Identifier& property);
 
     void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
                        std::unordered_set<std::string>& foldersBeingListed);
@@ -42,6 +45,18 @@ private:
     juce::String fileExtension;
     juce::Value presetModified;
     juce::Value currentPreset;
+
+    // Changes heard on a host's thread, answered on the message thread.
+    struct HostThreadChanges : juce::AsyncUpdater
+    {
+        explicit HostThreadChanges (PresetBox& b) : box (b) {}
+        void handleAsyncUpdate() override { box.answerHostThreadChanges(); }
+
+        PresetBox& box;
+        std::atomic<bool> parameter { false }, modified { false }, preset { false };
+    };
+
+    HostThreadChanges hostThreadChanges { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBox)
 };

@@ -30,3 +30,33 @@ TEST_F (EditorTest, StateSavedFromAHostThreadHoldsThePendingValueAndLeavesTheBox
     EXPECT_TRUE (presets->getText().endsWith ("*")) << presets->getText();
     EXPECT_FALSE (capture.text().contains ("JUCE Assertion")) << capture.text();
 }
+
+// A restore from a host thread with the window open: a parameter that the blob leaves out goes back to its
+// default, and the state object writes that into the tree on the host's thread, where the box hears of it.
+// The box answers on the message thread: it marks the restored preset modified there.
+TEST_F (EditorTest, StateRestoredFromAHostThreadLeavesTheBoxToTheMessageThread)
+{
+    openEditor();
+    set ("knob5", 4.0f);
+    processor.apvts->copyState();
+
+    juce::ValueTree restored ("Viviruz3");
+    restored.setProperty ("Current_Selected_Preset", "Default", nullptr);
+    restored.setProperty ("Preset_Has_Been_Modified", false, nullptr);
+    restored.appendChild (juce::ValueTree ("PARAM", { { "id", "knob6" }, { "value", 3.0f } }), nullptr);
+    juce::MemoryOutputStream blob;
+    restored.writeToStream (blob);
+
+    StderrCapture capture;
+    std::thread host ([&] { processor.setStateInformation (blob.getData(), (int) blob.getDataSize()); });
+    host.join();
+
+    const auto modified = [this] { return (bool) processor.apvts->state["Preset_Has_Been_Modified"]; };
+    for (int i = 0; i < 100 && ! modified(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_FLOAT_EQ (processor.apvts->getRawParameterValue ("knob5")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.apvts->getRawParameterValue ("knob6")->load(), 3.0f);
+    EXPECT_TRUE (modified());
+    EXPECT_FALSE (capture.text().contains ("JUCE Assertion")) << capture.text();
+}

@@ -1,10 +1,12 @@
 #include "editor/PresetBox.h"
+#include "engine/PresetFolderListing.h"
 #include "support/HangGuard.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/socket.h>
@@ -344,6 +346,44 @@ TEST_F (PresetBoxTest, NameThatMatchesNoItemIsShownWithoutSelection)
 
     EXPECT_EQ (box->getText(), "Gone");
     EXPECT_EQ (box->getSelectedItemIndex(), -1);
+}
+
+// The framework's own directory listing writes past its buffer for such names; they cannot be reached through
+// its file objects anyway, so the menu leaves them out and lists the rest.
+TEST_F (PresetBoxTest, EntriesWhoseNamesNoTextCanHoldAreLeftOut)
+{
+    writePreset ("A.rcp");
+    writePreset ("Keys/Piano.rcp");
+    const auto root = folder.getFullPathName().toStdString();
+
+    for (const char* name : { "\x80" "abcdefghijklmnopqrstuvwxyz.rcp", "\xc0\x80" "abcdefghijklmnop.rcp", "\x80" "folder" })
+    {
+        const auto path = root + "/" + name;
+        ASSERT_TRUE (std::string (name).find (".rcp") != std::string::npos ? std::filesystem::copy_file (root + "/A.rcp", path)
+                                                                        : std::filesystem::create_directory (path));
+    }
+
+    openBox();
+
+    EXPECT_EQ (itemTexts(), juce::StringArray ({ "Piano", "A" }));
+    EXPECT_EQ (managerListNames(), juce::StringArray ({ "Keys/Piano.rcp", "A.rcp" }));
+}
+
+// Which names a text of the framework holds byte for byte: those it copies into a buffer of the right size.
+TEST (PresetFolderNames, HoldsExactlyWhatDecodesToTheSameLength)
+{
+    const std::pair<const char*, bool> rows[] = {
+        { "Default.rcp", true },
+        { "caf\xc3\xa9", true },
+        { "\xed\xa0\x80 lone surrogate", true },  // decodes to one three-byte character
+        { "a\xff" "b", true },                      // a lead byte with no follower still counts one byte
+        { "\x80 stray follower", false },           // decodes to the end of the text
+        { "\xc0\x80 overlong zero", false },
+        { "x\xe0\x80\x80", false },               // an overlong zero at the end
+    };
+
+    for (const auto& [name, held] : rows)
+        EXPECT_EQ (PresetFolder::holdsNameExactly (name), held) << juce::String::toHexString (name, (int) std::strlen (name));
 }
 
 // Entries of the preset folder that no read can finish or that no preset can be.

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -31,9 +34,10 @@ std::string quoted (const std::string& argument)
     return result + "'";
 }
 
+// The timeout only guards against a tool that hangs (on a fifo, say); it is far beyond any normal run.
 RunResult runRenderTool (const std::vector<std::string>& arguments)
 {
-    std::string command = quoted (VIVIRUZ3_RENDER_TOOL);
+    std::string command = "timeout -k 5 120 " + quoted (VIVIRUZ3_RENDER_TOOL);
     for (const auto& argument : arguments)
         command += " " + quoted (argument);
     command += " 2>&1";
@@ -189,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderToolRefusalTest, ::testing::Values (
     BadCommandLine { { "--block", "0" },                 2, "block size" },
     BadCommandLine { { "--entry", "createPluginFilter" }, 2, "the entry must be" },
     BadCommandLine { { "--frobnicate" },                 2, "unknown argument" },
-    BadCommandLine { { "--input", "/nonexistent/in.wav" }, 1, "cannot open" },
+    BadCommandLine { { "--input", "/nonexistent/in.wav" }, 2, "cannot open" },
     BadCommandLine { { "--plugin", "/nonexistent/lib.so" }, 1, "cannot load" }));
 
 //==============================================================================
@@ -285,3 +289,47 @@ INSTANTIATE_TEST_SUITE_P (Table, RenderToolGoodValueTest, ::testing::Values (
     GoodValue { "dswitcH power=on",   "set: \"dswitcH power\" (dswitcH Power) = 1" },
     GoodValue { "dswitcH power=On",   "set: \"dswitcH power\" (dswitcH Power) = 1" },
     GoodValue { "poweR power=OFF",    "set: \"poweR power\" (poweR  Power) = 0" }));
+
+//==============================================================================
+// The input is opened only when it is a regular file, without blocking, and a file larger than any WAV file can be
+// is refused unread.
+struct BadInput
+{
+    const char* name;
+    std::function<void (const std::filesystem::path&)> make;
+    const char* message;
+
+    friend std::ostream& operator<< (std::ostream& out, const BadInput& row) { return out << row.name; }
+};
+
+class RenderToolBadInputTest : public RenderToolTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P (RenderToolBadInputTest, IsRefusedPromptlyWithoutOutput)
+{
+    const auto input = folder / GetParam().name;
+    std::filesystem::remove_all (input);
+    GetParam().make (input);
+
+    const auto output = file ("bad-input.wav");
+    const auto run = runRenderTool ({ "--input", input.string(), "--output", output });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_NE (run.output.find (GetParam().message), std::string::npos) << run.output;
+    EXPECT_FALSE (std::filesystem::exists (output));
+    std::filesystem::remove_all (input);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RenderToolBadInputTest, ::testing::Values (
+    BadInput { "fifo.wav", [] (const auto& path) { ASSERT_EQ (mkfifo (path.c_str(), 0600), 0); }, "is not a regular file" },
+    BadInput { "zero.wav", [] (const auto& path) { std::filesystem::create_symlink ("/dev/zero", path); },
+               "is not a regular file" },
+    BadInput { "folder.wav", [] (const auto& path) { std::filesystem::create_directory (path); }, "is not a regular file" },
+    BadInput { "dangling.wav", [] (const auto& path) { std::filesystem::create_symlink (path.string() + "-gone", path); },
+               "cannot open" },
+    // A sparse file one byte past the largest that RIFF's 32-bit sizes allow.
+    BadInput { "huge.wav", [] (const auto& path)
+               {
+                   std::ofstream (path).put ('R');
+                   std::filesystem::resize_file (path, 4294967304u);
+               },
+               "larger than 4294967303 bytes" }));

@@ -4,6 +4,7 @@
 #include "tools/render/AudioUnitHost.h"
 #include "tools/render/DemoSignal.h"
 #include "tools/render/ParameterText.h"
+#include "tools/render/RegularFile.h"
 #include "tools/render/WavFile.h"
 
 #include <algorithm>
@@ -228,6 +229,11 @@ int main (int argc, char** argv)
     catch (const UsageError& error)
     {
         std::fprintf (stderr, "viviruz3_render: %s\nTry viviruz3_render --help.\n", error.what());
+        return 2;
+    }
+    catch (const FileRefused& error)
+    {
+        std::fprintf (stderr, "viviruz3_render: %s\n", error.what());
         return 2;
     }
     catch (const std::exception& error)

@@ -96,7 +96,8 @@ enum : std::uint32_t
     auStandInPropertyClassInfo             = 6,  // AUStandInDictionary
     auStandInPropertyParameterCount        = 7,  // std::uint32_t (read only)
     auStandInPropertyParameterInfo         = 8,  // AUStandInParameterInfo, element = parameter index (read only)
-    auStandInPropertyParameterValueFromText = 9  // AUStandInParameterValueFromText, element = parameter index
+    auStandInPropertyParameterValueFromText = 9, // AUStandInParameterValueFromText, element = parameter index
+    auStandInPropertyParameterTextFromValue = 10 // AUStandInParameterTextFromValue, element = parameter index
 };
 
 struct AUStandInStreamFormat
@@ -121,6 +122,13 @@ struct AUStandInParameterValueFromText
 {
     const char* text;  // in
     float value;       // out
+};
+
+// The text the plug-in shows for a value, such as the name of a switch state or of a choice.
+struct AUStandInParameterTextFromValue
+{
+    float value;    // in
+    char text[64];  // out, zero-terminated
 };
 
 // Non-interleaved buffers, processed in place: the host puts the input in them before Render.

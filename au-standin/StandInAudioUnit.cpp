@@ -181,6 +181,25 @@ AUStandInStatus StandInAudioUnit::getProperty (std::uint32_t property, std::uint
             return auStandInNoErr;
         }
 
+        case auStandInPropertyParameterTextFromValue:
+        {
+            auto* parameter = parameterAt (element);
+            if (parameter == nullptr)
+                return auStandInErrInvalidElement;
+            if (data == nullptr)
+                return writeValue (AUStandInParameterTextFromValue {}, nullptr, size);
+            if (*size < sizeof (AUStandInParameterTextFromValue))
+                return auStandInErrPropertySize;
+
+            auto& request = *static_cast<AUStandInParameterTextFromValue*> (data);
+            if (! std::isfinite (request.value))
+                return auStandInErrInvalidValue;
+
+            parameter->getText (parameter->convertTo0to1 (request.value), (int) sizeof (request.text) - 1)
+                .copyToUTF8 (request.text, sizeof (request.text));
+            return auStandInNoErr;
+        }
+
         default:
             return auStandInErrInvalidProperty;
     }

@@ -4,12 +4,9 @@
 #   tools/build-and-run.sh [render options...]     (see build/release/viviruz3_render --help)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/tools/install-deps.sh"
+bash "$root/tools/build-release.sh"
 
 build="$root/build/release"
-cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVIVIRUZ3_TESTS=OFF
-cmake --build "$build" --parallel "$(nproc)"
-
 artefacts="$build/Viviruz3_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
 rm -rf "$HOME/.vst3/Viviruz3.vst3" "$HOME/.lv2/Viviruz3.lv2"

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,9 +34,10 @@ std::string quoted (const std::string& argument)
     return result + "'";
 }
 
+// The timeout only guards against a tool that hangs (on a fifo, say); it is far beyond any normal run.
 RunResult runRenderTool (const std::vector<std::string>& arguments)
 {
-    std::string command = quoted (VIVIRUZ3_RENDER_TOOL);
+    std::string command = "timeout -k 5 120 " + quoted (VIVIRUZ3_RENDER_TOOL);
     for (const auto& argument : arguments)
         command += " " + quoted (argument);
     command += " 2>&1";
@@ -188,5 +193,143 @@ INSTANTIATE_TEST_SUITE_P (Cases, RenderToolRefusalTest, ::testing::Values (
     BadCommandLine { { "--block", "0" },                 2, "block size" },
     BadCommandLine { { "--entry", "createPluginFilter" }, 2, "the entry must be" },
     BadCommandLine { { "--frobnicate" },                 2, "unknown argument" },
-    BadCommandLine { { "--input", "/nonexistent/in.wav" }, 1, "cannot open" },
+    BadCommandLine { { "--input", "/nonexistent/in.wav" }, 2, "cannot open" },
     BadCommandLine { { "--plugin", "/nonexistent/lib.so" }, 1, "cannot load" }));
+
+//==============================================================================
+// A value is a whole number text within the parameter's range (a step of it, for a switch or a choice), or a
+// name that the parameter gives one of its steps. Anything else would be read by the plug-in as some other value.
+struct BadValue
+{
+    const char* setting;
+    const char* message;
+
+    friend std::ostream& operator<< (std::ostream& out, const BadValue& row) { return out << row.setting; }
+};
+
+class RenderToolBadValueTest : public RenderToolTest, public ::testing::WithParamInterface<BadValue> {};
+
+TEST_P (RenderToolBadValueTest, IsRefusedWithWhatTheParameterTakes)
+{
+    const auto output = file ("bad-value.wav");
+    const auto run = runRenderTool ({ "--output", output, GetParam().setting });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_NE (run.output.find (GetParam().message), std::string::npos) << run.output;
+    EXPECT_EQ (run.output.find ("set: "), std::string::npos) << "nothing may be set before the refusal\n" << run.output;
+    EXPECT_FALSE (std::filesystem::exists (output));
+}
+
+constexpr const char* highBandTakes = "\"knob3\" takes values from 600 to 8000";
+constexpr const char* oversamplingTakes = "\"os\" takes 0, 1, 2, 3 or the names off, 2x, 4x, 8x";
+constexpr const char* driveTakes = "\"dswitcH power\" takes 0, 1 or the names Off, On";
+
+INSTANTIATE_TEST_SUITE_P (Table, RenderToolBadValueTest, ::testing::Values (
+    BadValue { "knob3=abc",               highBandTakes },
+    BadValue { "knob3=1.5k",              highBandTakes },
+    BadValue { "knob3=",                  highBandTakes },
+    BadValue { "knob3= 1000",             highBandTakes },
+    BadValue { "knob3=1000 ",             highBandTakes },
+    BadValue { "knob3=0x3e8",             highBandTakes },
+    BadValue { "knob3=nan",               highBandTakes },
+    BadValue { "knob3=inf",               highBandTakes },
+    BadValue { "knob3=1e40",              highBandTakes },
+    BadValue { "knob3=599.9",             highBandTakes },
+    BadValue { "knob3=8000.5",            highBandTakes },
+    BadValue { "knob3=++1000",            highBandTakes },
+    BadValue { "knob6=4.5dB",             "\"knob6\" takes values from -10 to 10" },
+    BadValue { "os=16x",                  oversamplingTakes },
+    BadValue { "os=4",                    oversamplingTakes },
+    BadValue { "os=-1",                   oversamplingTakes },
+    BadValue { "os=1.5",                  oversamplingTakes },
+    BadValue { "os=2x ",                  oversamplingTakes },
+    BadValue { "os=",                     oversamplingTakes },
+    BadValue { "dswitcH power=maybe",     driveTakes },
+    BadValue { "dswitcH power=2",         driveTakes },
+    BadValue { "dswitcH power=0.5",       driveTakes },
+    BadValue { "dswitcH power=onn",       driveTakes },
+    BadValue { "dswitcH power=",          driveTakes }));
+
+// Values that must keep working, with the value the plug-in is given for each.
+struct GoodValue
+{
+    const char* setting;
+    const char* printed;
+
+    friend std::ostream& operator<< (std::ostream& out, const GoodValue& row) { return out << row.setting; }
+};
+
+class RenderToolGoodValueTest : public RenderToolTest, public ::testing::WithParamInterface<GoodValue> {};
+
+TEST_P (RenderToolGoodValueTest, IsSet)
+{
+    const auto output = file ("good-value.wav");
+    const auto run = runRenderTool ({ "--output", output, GetParam().setting });
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_NE (run.output.find (GetParam().printed), std::string::npos) << run.output;
+    EXPECT_TRUE (std::filesystem::exists (output));
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RenderToolGoodValueTest, ::testing::Values (
+    GoodValue { "os=8x",              "set: \"os\" (OverSampling) = 3" },
+    GoodValue { "os=off",             "set: \"os\" (OverSampling) = 0" },
+    GoodValue { "os=2X",              "set: \"os\" (OverSampling) = 1" },
+    GoodValue { "os=2",               "set: \"os\" (OverSampling) = 2" },
+    GoodValue { "os=3.0",             "set: \"os\" (OverSampling) = 3" },
+    GoodValue { "knob6=4.5",          "set: \"knob6\" (MBandGain) = 4.5" },
+    GoodValue { "knob6=-10",          "set: \"knob6\" (MBandGain) = -10" },
+    GoodValue { "knob6=+10",          "set: \"knob6\" (MBandGain) = 10" },
+    GoodValue { "knob9=0.1",          "set: \"knob9\" (LBandQ) = 0.1" },
+    GoodValue { "knob3=8e3",          "set: \"knob3\" (HBandFreq) = 8000" },
+    GoodValue { "knob3=600",          "set: \"knob3\" (HBandFreq) = 600" },
+    GoodValue { "knob15=.5",          "set: \"knob15\" (Dry/Wet) = 0.5" },
+    GoodValue { "dswitcH power=1",    "set: \"dswitcH power\" (dswitcH Power) = 1" },
+    GoodValue { "dswitcH power=0",    "set: \"dswitcH power\" (dswitcH Power) = 0" },
+    GoodValue { "dswitcH power=on",   "set: \"dswitcH power\" (dswitcH Power) = 1" },
+    GoodValue { "dswitcH power=On",   "set: \"dswitcH power\" (dswitcH Power) = 1" },
+    GoodValue { "poweR power=OFF",    "set: \"poweR power\" (poweR  Power) = 0" }));
+
+//==============================================================================
+// The input is opened only when it is a regular file, without blocking, and a file larger than any WAV file can be
+// is refused unread.
+struct BadInput
+{
+    const char* name;
+    std::function<void (const std::filesystem::path&)> make;
+    const char* message;
+
+    friend std::ostream& operator<< (std::ostream& out, const BadInput& row) { return out << row.name; }
+};
+
+class RenderToolBadInputTest : public RenderToolTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P (RenderToolBadInputTest, IsRefusedPromptlyWithoutOutput)
+{
+    const auto input = folder / GetParam().name;
+    std::filesystem::remove_all (input);
+    GetParam().make (input);
+
+    const auto output = file ("bad-input.wav");
+    const auto run = runRenderTool ({ "--input", input.string(), "--output", output });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_NE (run.output.find (GetParam().message), std::string::npos) << run.output;
+    EXPECT_FALSE (std::filesystem::exists (output));
+    std::filesystem::remove_all (input);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RenderToolBadInputTest, ::testing::Values (
+    BadInput { "fifo.wav", [] (const auto& path) { ASSERT_EQ (mkfifo (path.c_str(), 0600), 0); }, "is not a regular file" },
+    BadInput { "zero.wav", [] (const auto& path) { std::filesystem::create_symlink ("/dev/zero", path); },
+               "is not a regular file" },
+    BadInput { "folder.wav", [] (const auto& path) { std::filesystem::create_directory (path); }, "is not a regular file" },
+    BadInput { "dangling.wav", [] (const auto& path) { std::filesystem::create_symlink (path.string() + "-gone", path); },
+               "cannot open" },
+    // A sparse file one byte past the largest that RIFF's 32-bit sizes allow.
+    BadInput { "huge.wav", [] (const auto& path)
+               {
+                   std::ofstream (path).put ('R');
+                   std::filesystem::resize_file (path, 4294967304u);
+               },
+               "larger than 4294967303 bytes" }));

@@ -155,6 +155,34 @@ INSTANTIATE_TEST_SUITE_P (Rows, ValueFromTextTest, ::testing::Values (
     TextRow { "poweR power",   "off", 0.0f },
     TextRow { "knob6",         "4.5", 4.5f }));
 
+class TextFromValueTest : public StandInUnitTest, public ::testing::WithParamInterface<TextRow> {};
+
+TEST_P (TextFromValueTest, GivesTheTextThePlugInShows)
+{
+    const auto& row = GetParam();
+    AUStandInParameterTextFromValue request { row.value, "unchanged" };
+    ASSERT_EQ (getProperty (auStandInPropertyParameterTextFromValue, request, (std::uint32_t) indexOf (row.id)),
+               auStandInNoErr);
+    EXPECT_STREQ (request.text, row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, TextFromValueTest, ::testing::Values (
+    TextRow { "os",            "off", 0.0f },
+    TextRow { "os",            "8x",  3.0f },
+    TextRow { "dswitcH power", "On",  1.0f },
+    TextRow { "poweR power",   "Off", 0.0f },
+    TextRow { "knob6",         "4.5", 4.5f }));
+
+TEST_F (StandInUnitTest, TextFromValueRefusesAnUnknownParameterAndANonFiniteValue)
+{
+    AUStandInParameterTextFromValue request { 1.0f, {} };
+    EXPECT_EQ (getProperty (auStandInPropertyParameterTextFromValue, request, 26u), auStandInErrInvalidElement);
+
+    request.value = std::nanf ("");
+    EXPECT_EQ (getProperty (auStandInPropertyParameterTextFromValue, request, (std::uint32_t) indexOf ("os")),
+               auStandInErrInvalidValue);
+}
+
 //==============================================================================
 TEST_F (StandInUnitTest, ParametersRoundTripInRealUnitsAndRejectBadCalls)
 {

@@ -14,6 +14,11 @@ void check (AUStandInStatus status, const std::string& what)
 }
 } // namespace
 
+float stepValue (const AUStandInParameterInfo& info, std::uint32_t step)
+{
+    return info.minValue + (float) step * (info.maxValue - info.minValue) / (float) (info.numSteps - 1);
+}
+
 AudioUnitHost::AudioUnitHost (const std::string& libraryPath, const char* factoryName)
 {
     // Kept loaded until the process ends, as hosts do with plug-in libraries.
@@ -86,9 +91,14 @@ std::vector<HostedParameter> AudioUnitHost::parameters()
     std::vector<HostedParameter> result;
     for (std::uint32_t index = 0; index < count; ++index)
     {
-        HostedParameter parameter { index, {} };
+        HostedParameter parameter { index, {}, {} };
         getProperty (auStandInPropertyParameterInfo, auStandInScopeGlobal, index, &parameter.info, sizeof (parameter.info));
-        result.push_back (parameter);
+
+        if (parameter.info.numSteps > 1)
+            for (std::uint32_t step = 0; step < parameter.info.numSteps; ++step)
+                parameter.stepNames.push_back (textFromValue (index, stepValue (parameter.info, step)));
+
+        result.push_back (std::move (parameter));
     }
 
     return result;
@@ -100,11 +110,12 @@ void AudioUnitHost::setParameter (std::uint32_t index, float value)
            "setting parameter " + std::to_string (index));
 }
 
-float AudioUnitHost::valueFromText (std::uint32_t index, const std::string& text)
+std::string AudioUnitHost::textFromValue (std::uint32_t index, float value)
 {
-    AUStandInParameterValueFromText request { text.c_str(), 0.0f };
-    getProperty (auStandInPropertyParameterValueFromText, auStandInScopeGlobal, index, &request, sizeof (request));
-    return request.value;
+    AUStandInParameterTextFromValue request { value, {} };
+    getProperty (auStandInPropertyParameterTextFromValue, auStandInScopeGlobal, index, &request, sizeof (request));
+    request.text[sizeof (request.text) - 1] = '\0';
+    return request.text;
 }
 
 void AudioUnitHost::initialise (double sampleRate, std::uint32_t channels, std::uint32_t maximumFrames)

@@ -12,7 +12,11 @@ struct HostedParameter
 {
     std::uint32_t index;
     AUStandInParameterInfo info;
+    std::vector<std::string> stepNames;  // for a switch or a choice, the plug-in's text for each step, lowest first
 };
+
+// Step "step" of a switch or a choice (numSteps > 1), in the parameter's own units.
+float stepValue (const AUStandInParameterInfo& info, std::uint32_t step);
 
 class AudioUnitHost
 {
@@ -27,9 +31,9 @@ public:
     std::string name();
     std::vector<HostedParameter> parameters();
 
-    // Values in the parameter's own units; text is turned into such a value by the plug-in.
+    // Values in the parameter's own units; the plug-in gives the text that it shows for such a value.
     void setParameter (std::uint32_t index, float value);
-    float valueFromText (std::uint32_t index, const std::string& text);
+    std::string textFromValue (std::uint32_t index, float value);
 
     void initialise (double sampleRate, std::uint32_t channels, std::uint32_t maximumFrames);
     void render (std::vector<float*>& channels, std::uint32_t frames);

@@ -3,6 +3,8 @@
 
 #include "tools/render/AudioUnitHost.h"
 #include "tools/render/DemoSignal.h"
+#include "tools/render/ParameterText.h"
+#include "tools/render/RegularFile.h"
 #include "tools/render/WavFile.h"
 
 #include <algorithm>
@@ -36,9 +38,10 @@ const char* const usage =
     "  -l, --list          print the parameters (index, ID, name, range, default) and exit\n"
     "  -h, --help          print this text and exit\n"
     "\n"
-    "Parameters are set by ID before the plug-in is initialised: ID=VALUE in the parameter's own\n"
-    "units (dB, Hz, percent, 0 or 1 for a switch, 0 to 3 for \"os\"), or as text that the plug-in\n"
-    "reads (os=4x, \"dswitcH power=on\"). Quote IDs that contain a space. Example:\n"
+    "Parameters are set by ID before the plug-in is initialised: ID=VALUE, a number within the\n"
+    "parameter's range in its own units (dB, Hz, percent, 0 or 1 for a switch, 0 to 3 for \"os\"),\n"
+    "or the plug-in's own name for a switch or choice value, in any letter case (os=4x,\n"
+    "\"dswitcH power=on\"). Any other value is refused. Quote IDs that contain a space. Example:\n"
     "  viviruz3_render --output out.wav knob6=4.5 knob16=1.5 \"dswitcH power=1\" os=2\n";
 
 struct UsageError : std::runtime_error
@@ -105,13 +108,6 @@ std::string defaultLibraryPath()
     return VIVIRUZ3_AU_LIBRARY_BUILD_PATH;
 }
 
-std::string numberText (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%g", (double) value);
-    return text;
-}
-
 void listParameters (const std::vector<HostedParameter>& parameters)
 {
     for (const auto& p : parameters)
@@ -119,9 +115,18 @@ void listParameters (const std::vector<HostedParameter>& parameters)
                      p.info.name, (double) p.info.minValue, (double) p.info.maxValue, (double) p.info.defaultValue);
 }
 
-void setParameters (AudioUnitHost& host, const std::vector<HostedParameter>& parameters,
-                    const std::vector<std::pair<std::string, std::string>>& settings)
+struct Setting
 {
+    const HostedParameter& parameter;
+    float value;
+};
+
+// Every value is checked before anything is read, set or written.
+std::vector<Setting> resolveSettings (const std::vector<HostedParameter>& parameters,
+                                      const std::vector<std::pair<std::string, std::string>>& settings)
+{
+    std::vector<Setting> resolved;
+
     for (const auto& [id, text] : settings)
     {
         const auto found = std::find_if (parameters.begin(), parameters.end(),
@@ -129,18 +134,22 @@ void setParameters (AudioUnitHost& host, const std::vector<HostedParameter>& par
         if (found == parameters.end())
             throw UsageError ("no parameter has the ID \"" + id + "\" (see --list)");
 
-        const auto& info = found->info;
-        char* end = nullptr;
-        const auto number = std::strtof (text.c_str(), &end);
-        const bool numeric = ! text.empty() && end != text.c_str() && *end == '\0';
+        const auto value = parameterValueFromText (*found, text);
+        if (! value)
+            throw UsageError ("\"" + id + "\" takes " + describeAcceptedValues (*found) + ", not \"" + text + "\"");
 
-        if (numeric && ! (number >= info.minValue && number <= info.maxValue))
-            throw UsageError ("\"" + id + "\" takes values from " + numberText (info.minValue) + " to "
-                              + numberText (info.maxValue) + ", not " + text);
+        resolved.push_back ({ *found, *value });
+    }
 
-        const auto value = numeric ? number : host.valueFromText (found->index, text);
-        host.setParameter (found->index, value);
-        std::printf ("set: \"%s\" (%s) = %g\n", info.identifier, info.name, (double) value);
+    return resolved;
+}
+
+void applySettings (AudioUnitHost& host, const std::vector<Setting>& settings)
+{
+    for (const auto& [parameter, value] : settings)
+    {
+        host.setParameter (parameter.index, value);
+        std::printf ("set: \"%s\" (%s) = %g\n", parameter.info.identifier, parameter.info.name, (double) value);
     }
 }
 
@@ -185,12 +194,13 @@ int run (const Options& options)
         return 0;
     }
 
+    const auto settings = resolveSettings (parameters, options.parameters);
     auto audio = options.input.empty() ? makeDemoSignal() : readWavFile (options.input);
     std::printf ("plug-in: %s (%s, %s)\n", host.name().c_str(), libraryPath.c_str(), options.entry.c_str());
     std::printf ("input: %s, %g Hz, %zu channel%s, %zu frames\n", options.input.empty() ? "demo signal" : options.input.c_str(),
                  audio.sampleRate, audio.channels.size(), audio.channels.size() == 1 ? "" : "s", audio.numFrames());
 
-    setParameters (host, parameters, options.parameters);
+    applySettings (host, settings);
     host.initialise (audio.sampleRate, (std::uint32_t) audio.channels.size(), options.blockSize);
     render (host, audio, options.blockSize);
 
@@ -219,6 +229,11 @@ int main (int argc, char** argv)
     catch (const UsageError& error)
     {
         std::fprintf (stderr, "viviruz3_render: %s\nTry viviruz3_render --help.\n", error.what());
+        return 2;
+    }
+    catch (const FileRefused& error)
+    {
+        std::fprintf (stderr, "viviruz3_render: %s\n", error.what());
         return 2;
     }
     catch (const std::exception& error)

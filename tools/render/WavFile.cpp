@@ -1,9 +1,10 @@
 #include "tools/render/WavFile.h"
 
+#include "tools/render/RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -11,6 +12,9 @@ namespace
 constexpr std::uint16_t formatPcm = 1;
 constexpr std::uint16_t formatFloat = 3;
 constexpr std::uint16_t formatExtensible = 0xfffe;
+
+// RIFF sizes are 32 bits and count what follows the 8-byte RIFF header, so no WAV file is larger than this.
+constexpr std::uint64_t largestWavFile = 8 + 0xffffffffull;
 
 std::uint32_t readLittleEndian (const unsigned char* bytes, int count)
 {
@@ -87,11 +91,7 @@ float decodeSample (const unsigned char* bytes, const Format& format)
 
 AudioData readWavFile (const std::string& path)
 {
-    std::ifstream file (path, std::ios::binary);
-    if (! file)
-        throw std::runtime_error (path + ": cannot open");
-
-    const std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    const auto bytes = readRegularFile (path, largestWavFile, "the largest a WAV file can be");
 
     if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
         throw std::runtime_error (path + ": not a RIFF/WAVE file");

@@ -15,6 +15,7 @@ struct AudioData
     std::size_t numFrames() const { return channels.empty() ? 0 : channels.front().size(); }
 };
 
-// Both throw std::runtime_error with a message that names the file and the problem.
+// Both throw std::runtime_error with a message that names the file and the problem; reading throws FileRefused
+// (RegularFile.h) when the file cannot be used at all.
 AudioData readWavFile (const std::string& path);
 void writeWavFile (const std::string& path, const AudioData& audio);

@@ -73,10 +73,11 @@ public:
     ChannelStages rightStages();
     static float runFilters (ChannelStages& stages, float sample, const ChainSettings& settings);
 
-    // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples,
-    // and the way back after NaN or infinity reached the output.
+    // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples (adding the
+    // squares of channel 0 after the input gain to a running sum), and the way back after NaN or
+    // infinity reached the output.
     void setLatencyForChoice (int choiceIndex);
-    void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings);
+    void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings, double& squares);
     void resetAfterNonFiniteOutput();
 
     std::atomic<float> levelValue { 0.0f };
@@ -130,7 +131,8 @@ public:
 
     juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
 
-    // The largest run that the oversamplers and dryBuffer were sized for; 0 until prepared.
+    // The longest run that the oversamplers and dryBuffer were sized for (the announced block size, up to
+    // a fixed cap); 0 until prepared.
     int preparedBlockSize = 0;
 
 private:

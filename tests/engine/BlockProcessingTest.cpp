@@ -1,5 +1,7 @@
 #include "engine/SoundTestSupport.h"
 
+#include <functional>
+#include <pthread.h>
 #include <thread>
 
 namespace
@@ -27,6 +29,24 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
             worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
 
     return worst;
+}
+
+// Runs a job on a new thread with the given stack size (std::thread cannot set one) and waits for it.
+bool runOnThreadWithStack (size_t stackBytes, std::function<void()> job)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, stackBytes);
+
+    pthread_t thread;
+    const auto started = pthread_create (&thread, &attributes, [] (void* function) -> void*
+    {
+        (*static_cast<std::function<void()>*> (function))();
+        return nullptr;
+    }, &job);
+
+    pthread_attr_destroy (&attributes);
+    return started == 0 && pthread_join (thread, nullptr) == 0;
 }
 
 // Remembers every latency change and the thread it came from.
@@ -337,6 +357,75 @@ TEST_F (BlockProcessing, OversizedBlocksMatchTheSameAudioInPieces)
 
         EXPECT_TRUE (equalBuffers (big, joined));
         EXPECT_TRUE (allFinite (big));
+    }
+}
+
+// A host may announce, and send, a huge block. The audio thread's stack must not grow with it: a
+// secondary thread on macOS has 512 KB. A million samples with every gain ramping, on a 256 KB stack
+// (in a child process, so that an overflow fails this test alone).
+TEST_F (BlockProcessing, HugeBlocksRunOnASmallStack)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    constexpr int length = 1 << 20;
+
+    const auto run = [this]
+    {
+        setAllStages (true);
+        set ("knob15", 60);
+        prepare (48000.0, length);
+
+        auto block = noise (2, length, 17);
+        const bool ran = runOnThreadWithStack (256 * 1024, [&] { process (block); });
+        std::_Exit (ran && allFinite (block) ? 0 : 1);
+    };
+
+    EXPECT_EXIT (run(), testing::ExitedWithCode (0), "");
+}
+
+// Pieces of a long block sound as the whole block did before it was cut: the same audio in host
+// blocks short enough to run whole gives the same output, bit for bit, ramps included. The level
+// detector still gets one value per host block.
+TEST_F (BlockProcessing, LongBlocksSoundTheSameInPieces)
+{
+    constexpr int length = 4096;
+    const int pieceLengths[] = { 1000, 1, 2047, 1048 };
+
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        ReruderezAudioProcessor whole, pieces;
+
+        for (auto* p : { &whole, &pieces })
+        {
+            setAllStages (*p, true);
+            setParam (*p, "knob13", 4);
+            setParam (*p, "knob15", 70);
+            setParam (*p, "os", (float) choice);
+            prepare (*p, 48000.0, length);
+        }
+
+        // Every gain ramps from 0 through the first block after the first preparation.
+        const auto input = noise (2, length, 23);
+        auto big = input;
+        process (whole, big);
+
+        juce::AudioBuffer<float> joined (2, length);
+        int start = 0;
+
+        for (int pieceLength : pieceLengths)
+        {
+            juce::AudioBuffer<float> piece (2, pieceLength);
+            for (int ch = 0; ch < 2; ++ch)
+                piece.copyFrom (ch, 0, input, ch, start, pieceLength);
+            process (pieces, piece);
+            for (int ch = 0; ch < 2; ++ch)
+                joined.copyFrom (ch, start, piece, ch, 0, pieceLength);
+            start += pieceLength;
+        }
+
+        ASSERT_EQ (start, length);
+        EXPECT_TRUE (equalBuffers (big, joined));
+        EXPECT_EQ (whole.levelDetectors[2].writeIndex, 1u);
     }
 }
 

@@ -35,6 +35,10 @@ void resetFilters (ReruderezAudioProcessor& p)
                           &p.highBandFilterLeft, &p.highBandFilterRight, &p.lowCutFilterLeft, &p.lowCutFilterRight,
                           &p.airBandFilterLeft, &p.airBandFilterRight })
         filter->reset();
+
+    for (auto* sections : { &p.preciseLeft, &p.preciseRight })
+        for (auto& section : *sections)
+            section.reset();
 }
 
 // A gain that has finished its ramp is one factor for the whole block (and 1 changes nothing);

@@ -443,13 +443,17 @@ TEST_F (BlockProcessing, ReleaseResourcesResetsOnlyTheFilters)
     EXPECT_EQ (processor.getLatencySamples(), latency);
     EXPECT_EQ (processor.currentOversamplingIndex, 2);
     EXPECT_EQ (processor.outputLevelLeft.peak.load(), peak);
-    EXPECT_EQ (processor.lowBandFilterLeft.processSample (0.0f), 0.0f);
+
+    // At 4x the low and mid bands run on their double sections, the high and air bands on their float filters.
+    for (auto stages : { processor.leftStages(), processor.rightStages() })
+        for (auto stage : { FilterDesign::lowStage, FilterDesign::midStage, FilterDesign::highStage, FilterDesign::airStage })
+            EXPECT_EQ (stages.process (stage, 0.0f), 0.0f) << "stage " << stage;
 }
 
-// Each block designs its filters for the rate the chain runs at: the host rate times the factor.
+// Each block designs its filters for the rate the chain runs at: the host rate times the factor (in
+// double precision where a stage runs in double at that rate).
 TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
     set ("knob12", 30);
     set ("knob3", 2500);
 
@@ -463,14 +467,20 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
 
         const double rate = 48000.0 * (choice == 0 ? 1 : (1 << choice));
         const auto s = processor.readChainSettings();
-        const auto lowCut = Coefficients::makeHighPass (rate, 30.0f, 0.5f);
-        const auto high = Coefficients::makePeakFilter (rate, 2500.0f, s.highBandQ, s.highBandGain);
-
-        for (int i = 0; i < 5; ++i)
+        const auto designs = [&] (auto value)
         {
-            EXPECT_EQ (processor.lowCutFilterRight.coefficients->coefficients[i], lowCut->coefficients[i]);
-            EXPECT_EQ (processor.highBandFilterLeft.coefficients->coefficients[i], high->coefficients[i]);
-        }
+            using Coefficients = juce::dsp::IIR::Coefficients<decltype (value)>;
+            return std::pair { valuesOf (*Coefficients::makeHighPass (rate, 30.0f, 0.5f)),
+                               valuesOf (*Coefficients::makePeakFilter (rate, 2500.0f, s.highBandQ, s.highBandGain)) };
+        };
+        const auto expected = [&] (FilterDesign::Stage stage)
+        {
+            const auto pair = processor.runsPrecise[stage] ? designs (double {}) : designs (float {});
+            return stage == FilterDesign::lowCutStage ? pair.first : pair.second;
+        };
+
+        EXPECT_EQ (runningSection (processor, FilterDesign::lowCutStage, 1), expected (FilterDesign::lowCutStage));
+        EXPECT_EQ (runningSection (processor, FilterDesign::highStage, 0), expected (FilterDesign::highStage));
     }
 }
 

@@ -27,6 +27,11 @@ file(GLOB VIVIRUZ3_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*
 file(GLOB VIVIRUZ3_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
 juce_generate_juce_header(Viviruz3)
 target_sources(Viviruz3 PRIVATE ${VIVIRUZ3_ENGINE_SOURCES} ${VIVIRUZ3_EDITOR_SOURCES})
+
+# The engine's sound is fixed to the last bit (the block path must equal the chain sample by sample):
+# no fused multiply-add may change a rounding.
+set_source_files_properties(${VIVIRUZ3_ENGINE_SOURCES} PROPERTIES
+    COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
 target_include_directories(Viviruz3 PRIVATE ${CMAKE_SOURCE_DIR})
 
 file(GLOB VIVIRUZ3_RESOURCE_FILES CONFIGURE_DEPENDS

@@ -13,6 +13,11 @@ using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
 constexpr double gainRampSeconds = 0.02;
 
+// The longest run handed to the framework's block calls at once. A ramping gain takes stack room in
+// proportion to its run, and the oversamplers and dryBuffer are sized for one run, so neither the audio
+// thread's stack nor the memory grows with the block size a host announces; longer blocks go in pieces.
+constexpr int maxRunLength = 2048;
+
 bool isOversamplingChoice (int choiceIndex) { return choiceIndex >= 1 && choiceIndex <= 3; }
 
 // The raw "os" value as a choice index; anything that is not a choice (NaN, out of range, e.g. from
@@ -31,6 +36,10 @@ void resetFilters (ReruderezAudioProcessor& p)
                           &p.highBandFilterLeft, &p.highBandFilterRight, &p.lowCutFilterLeft, &p.lowCutFilterRight,
                           &p.airBandFilterLeft, &p.airBandFilterRight })
         filter->reset();
+
+    for (auto* sections : { &p.preciseLeft, &p.preciseRight })
+        for (auto& section : *sections)
+            section.reset();
 }
 
 // A gain that has finished its ramp is one factor for the whole block (and 1 changes nothing);
@@ -43,21 +52,16 @@ void applyGain (juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& bloc
         block.multiplyBy (factor);
 }
 
-// Root mean square of channel 0, squares summed in double as the framework's buffer does.
-float rmsOfFirstChannel (const juce::dsp::AudioBlock<float>& block)
+// Squares of channel 0 added in order to a running sum in double, as the framework's buffer sums them.
+void addSquaresOfFirstChannel (const juce::dsp::AudioBlock<float>& block, double& sum)
 {
-    const auto numSamples = block.getNumSamples();
-
-    if (block.getNumChannels() == 0 || numSamples == 0)
-        return 0.0f;
+    if (block.getNumChannels() == 0)
+        return;
 
     const auto* data = block.getChannelPointer (0);
-    double sum = 0.0;
 
-    for (size_t n = 0; n < numSamples; ++n)
+    for (size_t n = 0; n < block.getNumSamples(); ++n)
         sum += data[n] * data[n];
-
-    return static_cast<float> (std::sqrt (sum / static_cast<double> (numSamples)));
 }
 } // namespace
 
@@ -67,7 +71,8 @@ void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     setRateAndBufferSizeDetails (sampleRate, maximumExpectedSamplesPerBlock);
 
     // A host that announces no block size still gets buffers that hold one sample.
-    const int runLength = std::max (1, maximumExpectedSamplesPerBlock);
+    const int announcedSize = std::max (1, maximumExpectedSamplesPerBlock);
+    const int runLength = std::min (announcedSize, maxRunLength);
     const auto numChannels = static_cast<size_t> (getTotalNumOutputChannels());
     const auto choice = oversamplingParam->load();
 
@@ -98,7 +103,7 @@ void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     }
 
     for (auto& detector : levelDetectors)
-        detector.initialize (static_cast<float> (sampleRate), static_cast<float> (runLength));
+        detector.initialize (static_cast<float> (sampleRate), static_cast<float> (announcedSize));
 
     for (auto& follower : envelopeFollowers)
     {
@@ -175,26 +180,29 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
     const auto numSamples = buffer.getNumSamples();
 
-    // Hosts may exceed the announced block size: run such blocks in pieces the buffers were sized for.
+    // Long blocks (above the run length, or above what the host announced) run in pieces that the
+    // buffers were sized for; every step is sample by sample in time order, so the sound is the same.
     int start = 0;
+    double squares = 0.0;
 
     do
     {
         const auto length = std::min (preparedBlockSize, numSamples - start);
-        processChunk (length == numSamples ? whole : whole.getSubBlock ((size_t) start, (size_t) length), choice, settings);
+        processChunk (length == numSamples ? whole : whole.getSubBlock ((size_t) start, (size_t) length), choice, settings, squares);
         start += length;
     }
     while (start < numSamples);
+
+    // One detector value per host block, however many pieces it took; an empty block gives 0.
+    const auto rms = numSamples > 0 ? static_cast<float> (std::sqrt (squares / static_cast<double> (numSamples))) : 0.0f;
+    levelDetectors[2].push (rms * rms);
 }
 
-void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int choice, const ChainSettings& settings)
+void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int choice, const ChainSettings& settings,
+                                            double& squares)
 {
-    // An empty block only feeds the detector.
     if (block.getNumSamples() == 0)
-    {
-        levelDetectors[2].push (0.0f);
         return;
-    }
 
     // NaN or infinity from the host would live on in the filter and oversampler states: treat it as silence.
     NonFiniteGuard::replaceWithSilence (block);
@@ -205,9 +213,7 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     dryBlock.copyFrom (block);
 
     applyGain (inputGain, block);
-
-    const auto rms = rmsOfFirstChannel (block);
-    levelDetectors[2].push (rms * rms);
+    addSquaresOfFirstChannel (block, squares);
 
     if (isOversamplingChoice (choice))
     {

@@ -3,14 +3,20 @@
 #include <JuceHeader.h>
 
 #include <array>
-#include <cmath>
+#include <limits>
 
-// Second-order sections designed with the framework's own formulas (so the values equal its
-// factory functions), but written into a filter's existing coefficient object: nothing allocates.
+// Second-order sections designed with the framework's own formulas (so the values equal its factory
+// functions), in float or in double, written into existing objects: nothing allocates.
 namespace FilterDesign
 {
-using Section = std::array<float, 6>;
-using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+template <typename Value>
+using Section = std::array<Value, 6>;
+
+template <typename Value>
+using Design = juce::dsp::IIR::ArrayCoefficients<Value>;
+
+// The five filter stages, in chain order.
+enum Stage : size_t { lowCutStage, lowStage, midStage, highStage, airStage, numStages };
 
 // Design frequencies stop just short of half the rate: at or above it the sections turn unstable.
 inline float frequencyLimit (double sampleRate)
@@ -18,38 +24,39 @@ inline float frequencyLimit (double sampleRate)
     return static_cast<float> (sampleRate * 0.49);
 }
 
-inline Section highPass (double sampleRate, float frequency, float q)
+// As the processing rate climbs, a stage's poles crowd toward z = 1, where float has few values left,
+// and the float section answers differently from its knobs. Measured over each stage's whole range of
+// settings, from 10 Hz to 20 kHz, the framework's float section stays within 0.15 dB of the exact design
+// up to these rates (and strictly stable); above them the stage runs in double precision. The air shelf
+// keeps within that up to 3 MHz and within 0.2 dB up to 6 MHz, so it always runs in float.
+inline bool needsDoublePrecision (Stage stage, double sampleRate)
 {
-    return Design::makeHighPass (sampleRate, frequency, q);
+    constexpr double highestFloatRates[numStages] = { 64000.0, 64000.0, 128000.0, 768000.0,
+                                                      std::numeric_limits<double>::infinity() };
+    return sampleRate > highestFloatRates[stage];
 }
 
-inline Section peak (double sampleRate, float frequency, float q, float gainFactor)
+template <typename Value>
+Section<Value> highPass (double sampleRate, float frequency, float q)
 {
-    return Design::makePeakFilter (sampleRate, frequency, q, gainFactor);
+    return Design<Value>::makeHighPass (sampleRate, frequency, q);
 }
 
-inline Section highShelf (double sampleRate, float frequency, float q, float gainFactor)
+template <typename Value>
+Section<Value> peak (double sampleRate, float frequency, float q, float gainFactor)
 {
-    return Design::makeHighShelf (sampleRate, frequency, q, gainFactor);
+    return Design<Value>::makePeakFilter (sampleRate, frequency, q, gainFactor);
 }
 
-// Rounded to float, a low section at the top processing rates (the low cut near 30 Hz at 768 kHz,
-// i.e. 96 kHz at 8x) can get a pole on or just outside the unit circle and grow without bound. Moving
-// a1 toward zero by the last-place steps that keep |a1| < 1 + a2 makes it strictly stable again;
-// every other section is left exactly as designed.
-inline void keepPolesInside (juce::dsp::IIR::Coefficients<float>& coefficients)
+template <typename Value>
+Section<Value> highShelf (double sampleRate, float frequency, float q, float gainFactor)
 {
-    auto& a1 = coefficients.coefficients.getReference (3);
-    const auto a2 = coefficients.coefficients[4];
-
-    while (a1 != 0.0f && std::abs ((double) a1) >= 1.0 + (double) a2)
-        a1 = std::nextafter (a1, 0.0f);
+    return Design<Value>::makeHighShelf (sampleRate, frequency, q, gainFactor);
 }
 
 // The coefficient object keeps its storage, so this copy never reallocates; the filter's state is untouched.
-inline void assign (juce::dsp::IIR::Filter<float>& filter, const Section& section)
+inline void assign (juce::dsp::IIR::Filter<float>& filter, const Section<float>& section)
 {
     *filter.coefficients = section;
-    keepPolesInside (*filter.coefficients);
 }
 } // namespace FilterDesign

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "engine/ChainSettings.h"
+#include "engine/FilterDesign.h"
 #include "engine/LevelTracking.h"
+#include "engine/PreciseSection.h"
 
 class ProcessorPresetManager;
 
@@ -59,24 +61,34 @@ public:
     // Runs channels 0 and 1 of a block through the chain and steps their peak envelopes.
     void processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& settings);
 
-    // The five filters of one channel, in chain order.
+    template <typename Item>
+    using PerStage = std::array<Item, FilterDesign::numStages>;
+
+    // The five stages of one channel, in chain order: each runs on its float filter or, where
+    // runsPrecise says so, on its double section.
     struct ChannelStages
     {
-        juce::dsp::IIR::Filter<float>& lowCut;
-        juce::dsp::IIR::Filter<float>& low;
-        juce::dsp::IIR::Filter<float>& mid;
-        juce::dsp::IIR::Filter<float>& high;
-        juce::dsp::IIR::Filter<float>& air;
+        PerStage<juce::dsp::IIR::Filter<float>*> filters;
+        PerStage<PreciseSection>& precise;
+        const PerStage<bool>& runsPrecise;
+
+        float process (size_t stage, float sample)
+        {
+            return runsPrecise[stage] ? precise[stage].processSample (sample) : filters[stage]->processSample (sample);
+        }
     };
 
     ChannelStages leftStages();
     ChannelStages rightStages();
     static float runFilters (ChannelStages& stages, float sample, const ChainSettings& settings);
+    // Moves a stage between its float filters and its double sections, carrying the state along.
+    void setPrecision (FilterDesign::Stage stage, bool precise);
 
-    // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples,
-    // and the way back after NaN or infinity reached the output.
+    // Block frame: latency of an "os" choice, one run of at most preparedBlockSize samples (adding the
+    // squares of channel 0 after the input gain to a running sum), and the way back after NaN or
+    // infinity reached the output.
     void setLatencyForChoice (int choiceIndex);
-    void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings);
+    void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings, double& squares);
     void resetAfterNonFiniteOutput();
 
     std::atomic<float> levelValue { 0.0f };
@@ -89,6 +101,11 @@ public:
                                   highBandFilterLeft, highBandFilterRight,
                                   lowCutFilterLeft, lowCutFilterRight,
                                   airBandFilterLeft, airBandFilterRight;
+
+    // Double-precision twins of the filters, by stage in chain order, and per stage whether they run
+    // instead (set by updateFilters for the processing rate, see FilterDesign::needsDoublePrecision).
+    PerStage<PreciseSection> preciseLeft, preciseRight;
+    PerStage<bool> runsPrecise {};
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::unique_ptr<ProcessorPresetManager> presetManager;
@@ -130,7 +147,8 @@ public:
 
     juce::dsp::Gain<float> inputGain, outputGain, dryGain, wetGain;
 
-    // The largest run that the oversamplers and dryBuffer were sized for; 0 until prepared.
+    // The longest run that the oversamplers and dryBuffer were sized for (the announced block size, up to
+    // a fixed cap); 0 until prepared.
     int preparedBlockSize = 0;
 
 private:

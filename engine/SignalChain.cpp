@@ -1,7 +1,5 @@
 #include "engine/PluginProcessor.h"
 
-#include "engine/FilterDesign.h"
-
 #include <cmath>
 
 namespace
@@ -62,53 +60,95 @@ void ReruderezAudioProcessor::updateFilters (const ChainSettings& s, double samp
     // Written so that a frequency that is not a number also ends up at the limit.
     const auto below = [limit] (float frequency) { return frequency < limit ? frequency : limit; };
 
-    const auto lowCut = FilterDesign::highPass (sampleRate, below (s.lowCutFreq), 0.5f);
-    FilterDesign::assign (lowCutFilterLeft, lowCut);
-    FilterDesign::assign (lowCutFilterRight, lowCut);
+    // One design per stage from the same values, in the precision the stage runs in at this rate.
+    const auto update = [&] (FilterDesign::Stage stage, auto design)
+    {
+        setPrecision (stage, FilterDesign::needsDoublePrecision (stage, sampleRate));
 
-    const auto low = FilterDesign::peak (sampleRate, below (s.lowBandFreq), s.lowBandQ, s.lowBandGain);
-    FilterDesign::assign (lowBandFilterLeft, low);
-    FilterDesign::assign (lowBandFilterRight, low);
+        if (runsPrecise[stage])
+        {
+            const auto section = design (double {});
+            preciseLeft[stage].setCoefficients (section);
+            preciseRight[stage].setCoefficients (section);
+        }
+        else
+        {
+            const auto section = design (float {});
+            FilterDesign::assign (*leftStages().filters[stage], section);
+            FilterDesign::assign (*rightStages().filters[stage], section);
+        }
+    };
 
-    const auto mid = FilterDesign::peak (sampleRate, below (s.midBandFreq), s.midBandQ, s.midBandGain);
-    FilterDesign::assign (midBandFilterLeft, mid);
-    FilterDesign::assign (midBandFilterRight, mid);
+    update (FilterDesign::lowCutStage, [&] (auto value)
+    {
+        return FilterDesign::highPass<decltype (value)> (sampleRate, below (s.lowCutFreq), 0.5f);
+    });
 
-    const auto high = FilterDesign::peak (sampleRate, below (s.highBandFreq), s.highBandQ, s.highBandGain);
-    FilterDesign::assign (highBandFilterLeft, high);
-    FilterDesign::assign (highBandFilterRight, high);
+    update (FilterDesign::lowStage, [&] (auto value)
+    {
+        return FilterDesign::peak<decltype (value)> (sampleRate, below (s.lowBandFreq), s.lowBandQ, s.lowBandGain);
+    });
 
-    const auto air = FilterDesign::highShelf (sampleRate, below (s.airBandFreq), 0.2f, s.airBandGain);
-    FilterDesign::assign (airBandFilterLeft, air);
-    FilterDesign::assign (airBandFilterRight, air);
+    update (FilterDesign::midStage, [&] (auto value)
+    {
+        return FilterDesign::peak<decltype (value)> (sampleRate, below (s.midBandFreq), s.midBandQ, s.midBandGain);
+    });
+
+    update (FilterDesign::highStage, [&] (auto value)
+    {
+        return FilterDesign::peak<decltype (value)> (sampleRate, below (s.highBandFreq), s.highBandQ, s.highBandGain);
+    });
+
+    update (FilterDesign::airStage, [&] (auto value)
+    {
+        return FilterDesign::highShelf<decltype (value)> (sampleRate, below (s.airBandFreq), 0.2f, s.airBandGain);
+    });
+}
+
+void ReruderezAudioProcessor::setPrecision (FilterDesign::Stage stage, bool precise)
+{
+    if (runsPrecise[stage] == precise)
+        return;
+
+    for (auto stages : { leftStages(), rightStages() })
+    {
+        if (precise)
+            StateHandover::floatToPrecise (*stages.filters[stage], stages.precise[stage]);
+        else
+            StateHandover::preciseToFloat (stages.precise[stage], *stages.filters[stage]);
+    }
+
+    runsPrecise[stage] = precise;
 }
 
 ReruderezAudioProcessor::ChannelStages ReruderezAudioProcessor::leftStages()
 {
-    return { lowCutFilterLeft, lowBandFilterLeft, midBandFilterLeft, highBandFilterLeft, airBandFilterLeft };
+    return { { &lowCutFilterLeft, &lowBandFilterLeft, &midBandFilterLeft, &highBandFilterLeft, &airBandFilterLeft },
+             preciseLeft, runsPrecise };
 }
 
 ReruderezAudioProcessor::ChannelStages ReruderezAudioProcessor::rightStages()
 {
-    return { lowCutFilterRight, lowBandFilterRight, midBandFilterRight, highBandFilterRight, airBandFilterRight };
+    return { { &lowCutFilterRight, &lowBandFilterRight, &midBandFilterRight, &highBandFilterRight, &airBandFilterRight },
+             preciseRight, runsPrecise };
 }
 
 float ReruderezAudioProcessor::runFilters (ChannelStages& f, float x, const ChainSettings& s)
 {
     if (s.lowCutOn)
-        x = f.lowCut.processSample (x);
+        x = f.process (FilterDesign::lowCutStage, x);
 
     if (s.lowBandOn)
-        x = f.low.processSample (x);
+        x = f.process (FilterDesign::lowStage, x);
 
     if (s.midBandOn)
-        x = f.mid.processSample (x);
+        x = f.process (FilterDesign::midStage, x);
 
     if (s.highBandOn)
-        x = f.high.processSample (x);
+        x = f.process (FilterDesign::highStage, x);
 
     if (s.airBandOn)
-        x = f.air.processSample (x);
+        x = f.process (FilterDesign::airStage, x);
 
     return x;
 }

@@ -1,5 +1,7 @@
 #include "engine/SoundTestSupport.h"
 
+#include <functional>
+#include <pthread.h>
 #include <thread>
 
 namespace
@@ -27,6 +29,24 @@ float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
             worst = std::max (worst, std::abs (a.getSample (ch, n) - b.getSample (ch, n)));
 
     return worst;
+}
+
+// Runs a job on a new thread with the given stack size (std::thread cannot set one) and waits for it.
+bool runOnThreadWithStack (size_t stackBytes, std::function<void()> job)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, stackBytes);
+
+    pthread_t thread;
+    const auto started = pthread_create (&thread, &attributes, [] (void* function) -> void*
+    {
+        (*static_cast<std::function<void()>*> (function))();
+        return nullptr;
+    }, &job);
+
+    pthread_attr_destroy (&attributes);
+    return started == 0 && pthread_join (thread, nullptr) == 0;
 }
 
 // Remembers every latency change and the thread it came from.
@@ -340,6 +360,75 @@ TEST_F (BlockProcessing, OversizedBlocksMatchTheSameAudioInPieces)
     }
 }
 
+// A host may announce, and send, a huge block. The audio thread's stack must not grow with it: a
+// secondary thread on macOS has 512 KB. A million samples with every gain ramping, on a 256 KB stack
+// (in a child process, so that an overflow fails this test alone).
+TEST_F (BlockProcessing, HugeBlocksRunOnASmallStack)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    constexpr int length = 1 << 20;
+
+    const auto run = [this]
+    {
+        setAllStages (true);
+        set ("knob15", 60);
+        prepare (48000.0, length);
+
+        auto block = noise (2, length, 17);
+        const bool ran = runOnThreadWithStack (256 * 1024, [&] { process (block); });
+        std::_Exit (ran && allFinite (block) ? 0 : 1);
+    };
+
+    EXPECT_EXIT (run(), testing::ExitedWithCode (0), "");
+}
+
+// Pieces of a long block sound as the whole block did before it was cut: the same audio in host
+// blocks short enough to run whole gives the same output, bit for bit, ramps included. The level
+// detector still gets one value per host block.
+TEST_F (BlockProcessing, LongBlocksSoundTheSameInPieces)
+{
+    constexpr int length = 4096;
+    const int pieceLengths[] = { 1000, 1, 2047, 1048 };
+
+    for (int choice : allChoices)
+    {
+        SCOPED_TRACE (choice);
+        ReruderezAudioProcessor whole, pieces;
+
+        for (auto* p : { &whole, &pieces })
+        {
+            setAllStages (*p, true);
+            setParam (*p, "knob13", 4);
+            setParam (*p, "knob15", 70);
+            setParam (*p, "os", (float) choice);
+            prepare (*p, 48000.0, length);
+        }
+
+        // Every gain ramps from 0 through the first block after the first preparation.
+        const auto input = noise (2, length, 23);
+        auto big = input;
+        process (whole, big);
+
+        juce::AudioBuffer<float> joined (2, length);
+        int start = 0;
+
+        for (int pieceLength : pieceLengths)
+        {
+            juce::AudioBuffer<float> piece (2, pieceLength);
+            for (int ch = 0; ch < 2; ++ch)
+                piece.copyFrom (ch, 0, input, ch, start, pieceLength);
+            process (pieces, piece);
+            for (int ch = 0; ch < 2; ++ch)
+                joined.copyFrom (ch, start, piece, ch, 0, pieceLength);
+            start += pieceLength;
+        }
+
+        ASSERT_EQ (start, length);
+        EXPECT_TRUE (equalBuffers (big, joined));
+        EXPECT_EQ (whole.levelDetectors[2].writeIndex, 1u);
+    }
+}
+
 TEST_F (BlockProcessing, ReleaseResourcesResetsOnlyTheFilters)
 {
     setOversampling (2);
@@ -354,13 +443,17 @@ TEST_F (BlockProcessing, ReleaseResourcesResetsOnlyTheFilters)
     EXPECT_EQ (processor.getLatencySamples(), latency);
     EXPECT_EQ (processor.currentOversamplingIndex, 2);
     EXPECT_EQ (processor.outputLevelLeft.peak.load(), peak);
-    EXPECT_EQ (processor.lowBandFilterLeft.processSample (0.0f), 0.0f);
+
+    // At 4x the low and mid bands run on their double sections, the high and air bands on their float filters.
+    for (auto stages : { processor.leftStages(), processor.rightStages() })
+        for (auto stage : { FilterDesign::lowStage, FilterDesign::midStage, FilterDesign::highStage, FilterDesign::airStage })
+            EXPECT_EQ (stages.process (stage, 0.0f), 0.0f) << "stage " << stage;
 }
 
-// Each block designs its filters for the rate the chain runs at: the host rate times the factor.
+// Each block designs its filters for the rate the chain runs at: the host rate times the factor (in
+// double precision where a stage runs in double at that rate).
 TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
     set ("knob12", 30);
     set ("knob3", 2500);
 
@@ -374,14 +467,20 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
 
         const double rate = 48000.0 * (choice == 0 ? 1 : (1 << choice));
         const auto s = processor.readChainSettings();
-        const auto lowCut = Coefficients::makeHighPass (rate, 30.0f, 0.5f);
-        const auto high = Coefficients::makePeakFilter (rate, 2500.0f, s.highBandQ, s.highBandGain);
-
-        for (int i = 0; i < 5; ++i)
+        const auto designs = [&] (auto value)
         {
-            EXPECT_EQ (processor.lowCutFilterRight.coefficients->coefficients[i], lowCut->coefficients[i]);
-            EXPECT_EQ (processor.highBandFilterLeft.coefficients->coefficients[i], high->coefficients[i]);
-        }
+            using Coefficients = juce::dsp::IIR::Coefficients<decltype (value)>;
+            return std::pair { valuesOf (*Coefficients::makeHighPass (rate, 30.0f, 0.5f)),
+                               valuesOf (*Coefficients::makePeakFilter (rate, 2500.0f, s.highBandQ, s.highBandGain)) };
+        };
+        const auto expected = [&] (FilterDesign::Stage stage)
+        {
+            const auto pair = processor.runsPrecise[stage] ? designs (double {}) : designs (float {});
+            return stage == FilterDesign::lowCutStage ? pair.first : pair.second;
+        };
+
+        EXPECT_EQ (runningSection (processor, FilterDesign::lowCutStage, 1), expected (FilterDesign::lowCutStage));
+        EXPECT_EQ (runningSection (processor, FilterDesign::highStage, 0), expected (FilterDesign::highStage));
     }
 }
 

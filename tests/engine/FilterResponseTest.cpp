@@ -1,47 +1,14 @@
+#include "engine/CookbookBiquads.h"
 #include "engine/SoundTestSupport.h"
 
 #include <complex>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using Cookbook::Biquad;
+using Cookbook::pi;
 
 enum class Stage { lowCut, low, mid, high, air };
-
-// Audio EQ cookbook biquads in double precision, independent of the plug-in's own design code.
-struct Biquad
-{
-    double b0, b1, b2, a0, a1, a2;
-
-    double magnitudeDb (double frequency, double rate) const
-    {
-        const auto z = std::polar (1.0, -2.0 * pi * frequency / rate);
-        const auto h = (b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z);
-        return 20.0 * std::log10 (std::abs (h));
-    }
-};
-
-Biquad cookbookHighPass (double rate, double f0, double q)
-{
-    const double w = 2.0 * pi * f0 / rate, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
-    return { (1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, 1.0 + alpha, -2.0 * c, 1.0 - alpha };
-}
-
-Biquad cookbookPeak (double rate, double f0, double q, double gainDb)
-{
-    const double A = std::pow (10.0, gainDb / 40.0);
-    const double w = 2.0 * pi * f0 / rate, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
-    return { 1.0 + alpha * A, -2.0 * c, 1.0 - alpha * A, 1.0 + alpha / A, -2.0 * c, 1.0 - alpha / A };
-}
-
-Biquad cookbookHighShelf (double rate, double f0, double q, double gainDb)
-{
-    const double A = std::pow (10.0, gainDb / 40.0);
-    const double w = 2.0 * pi * f0 / rate, c = std::cos (w), alpha = std::sin (w) / (2.0 * q);
-    const double k = 2.0 * std::sqrt (A) * alpha;
-    return { A * ((A + 1.0) + (A - 1.0) * c + k), -2.0 * A * ((A - 1.0) + (A + 1.0) * c), A * ((A + 1.0) + (A - 1.0) * c - k),
-             (A + 1.0) - (A - 1.0) * c + k, 2.0 * ((A - 1.0) - (A + 1.0) * c), (A + 1.0) - (A - 1.0) * c - k };
-}
 
 struct ResponseCase
 {
@@ -103,11 +70,11 @@ protected:
     {
         switch (c.stage)
         {
-            case Stage::lowCut: return cookbookHighPass (c.rate, c.frequency, 0.5);
+            case Stage::lowCut: return Cookbook::highPass (c.rate, c.frequency, 0.5);
             case Stage::low:
             case Stage::mid:
-            case Stage::high:   return cookbookPeak (c.rate, c.frequency, c.q, c.gainDb);
-            case Stage::air:    return cookbookHighShelf (c.rate, c.frequency, 0.2, c.gainDb);
+            case Stage::high:   return Cookbook::peak (c.rate, c.frequency, c.q, c.gainDb);
+            case Stage::air:    return Cookbook::highShelf (c.rate, c.frequency, 0.2, c.gainDb);
         }
         return {};
     }
@@ -168,34 +135,37 @@ TEST_F (FilterResponse, EachStageMatchesTheCookbook)
     }
 }
 
-// The coefficient values are those of the framework's factory functions, in both channels.
+// The coefficient values are those of the framework's factory functions, in float or, for a stage that
+// runs in double at that rate, in double; the same in both channels.
 TEST_F (FilterResponse, CoefficientsEqualTheFrameworkFactories)
 {
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
     set ("knob12", 47); set ("knob1", 120); set ("knob9", 0.35f); set ("knob5", 4.2f);
     set ("knob2", 640); set ("knob10", 1.1f); set ("knob6", -7.7f); set ("knob3", 5100);
     set ("knob11", 1.9f); set ("knob7", 9.9f); set ("knob4", 13000); set ("knob8", -2.5f);
 
-    for (double rate : { 44100.0, 48000.0, 88200.0, 192000.0, 384000.0 })
+    for (double rate : { 44100.0, 48000.0, 88200.0, 192000.0, 384000.0, 1536000.0 })
     {
         const auto s = processor.readChainSettings();
         processor.updateFilters (s, rate);
 
-        const std::pair<Coefficients::Ptr, std::pair<juce::dsp::IIR::Filter<float>*, juce::dsp::IIR::Filter<float>*>> expected[] = {
-            { Coefficients::makeHighPass (rate, s.lowCutFreq, 0.5f), { &processor.lowCutFilterLeft, &processor.lowCutFilterRight } },
-            { Coefficients::makePeakFilter (rate, s.lowBandFreq, s.lowBandQ, s.lowBandGain), { &processor.lowBandFilterLeft, &processor.lowBandFilterRight } },
-            { Coefficients::makePeakFilter (rate, s.midBandFreq, s.midBandQ, s.midBandGain), { &processor.midBandFilterLeft, &processor.midBandFilterRight } },
-            { Coefficients::makePeakFilter (rate, s.highBandFreq, s.highBandQ, s.highBandGain), { &processor.highBandFilterLeft, &processor.highBandFilterRight } },
-            { Coefficients::makeHighShelf (rate, s.airBandFreq, 0.2f, s.airBandGain), { &processor.airBandFilterLeft, &processor.airBandFilterRight } },
+        const auto factories = [&] (auto value) -> std::array<SectionValues, FilterDesign::numStages>
+        {
+            using Value = decltype (value);
+            using Coefficients = juce::dsp::IIR::Coefficients<Value>;
+            return { valuesOf (*Coefficients::makeHighPass (rate, s.lowCutFreq, 0.5f)),
+                     valuesOf (*Coefficients::makePeakFilter (rate, s.lowBandFreq, s.lowBandQ, s.lowBandGain)),
+                     valuesOf (*Coefficients::makePeakFilter (rate, s.midBandFreq, s.midBandQ, s.midBandGain)),
+                     valuesOf (*Coefficients::makePeakFilter (rate, s.highBandFreq, s.highBandQ, s.highBandGain)),
+                     valuesOf (*Coefficients::makeHighShelf (rate, s.airBandFreq, Value (0.2f), s.airBandGain)) };
         };
+        const auto inFloat = factories (float {});
+        const auto inDouble = factories (double {});
 
-        for (const auto& [coefficients, filters] : expected)
-            for (auto* filter : { filters.first, filters.second })
-            {
-                ASSERT_EQ (filter->coefficients->coefficients.size(), 5);
-                for (int i = 0; i < 5; ++i)
-                    EXPECT_EQ (filter->coefficients->coefficients[i], coefficients->coefficients[i]) << "rate " << rate << " index " << i;
-            }
+        for (size_t stage = 0; stage < FilterDesign::numStages; ++stage)
+            for (int channel : { 0, 1 })
+                EXPECT_EQ (runningSection (processor, (FilterDesign::Stage) stage, channel),
+                           (processor.runsPrecise[stage] ? inDouble : inFloat)[stage])
+                    << "rate " << rate << " stage " << stage << " channel " << channel;
     }
 }
 
@@ -278,31 +248,35 @@ TEST_F (FilterResponse, DesignFrequenciesBelowTheLimitPassUnchanged)
 
 namespace
 {
-// Largest pole magnitude of a running filter's section, from the roots of its denominator.
-double largestPole (const juce::dsp::IIR::Filter<float>& filter)
+// Largest pole magnitude of a section, from the roots of its denominator.
+double largestPole (const std::array<double, 5>& section)
 {
-    const double a1 = filter.coefficients->coefficients[3], a2 = filter.coefficients->coefficients[4];
+    const double a1 = section[3], a2 = section[4];
     const auto root = std::sqrt (std::complex<double> (a1 * a1 - 4.0 * a2));
     return std::max (std::abs ((-a1 + root) / 2.0), std::abs ((-a1 - root) / 2.0));
 }
 } // namespace
 
-// Every processing rate from 8 kHz up to 96 kHz at 8x (768 kHz): rounded to float, the low cut's
-// nearly critically damped section there can land a pole on or outside the unit circle.
+// Every processing rate from 8 kHz up to 192 kHz at 8x (1.536 MHz): the section that runs each stage,
+// float or double, has its poles inside the unit circle as designed, with nothing nudged. (Rounded to
+// float, the low cut's nearly critically damped section at 768 kHz had a pole on or outside it.)
 TEST_F (FilterResponse, EverySectionKeepsItsPolesInsideTheUnitCircle)
 {
     struct BandKnobs { const char* frequency; float low, high; const char* q; const char* gain; };
     const BandKnobs bands[] = { { "knob1", 50, 200, "knob9", "knob5" }, { "knob2", 100, 820, "knob10", "knob6" },
                                 { "knob3", 600, 8000, "knob11", "knob7" }, { "knob4", 5000, 16000, nullptr, "knob8" } };
+    const FilterDesign::Stage bandStages[] = { FilterDesign::lowStage, FilterDesign::midStage, FilterDesign::highStage,
+                                               FilterDesign::airStage };
 
-    for (double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0 })
+    for (double rate : { 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 352800.0, 384000.0, 705600.0, 768000.0, 1536000.0 })
     {
         for (int frequency = 30; frequency <= 80; ++frequency)
         {
             set ("knob12", (float) frequency);
             processor.updateFilters (processor.readChainSettings(), rate);
-            EXPECT_LT (largestPole (processor.lowCutFilterLeft), 1.0) << frequency << " Hz at " << rate;
-            EXPECT_LT (largestPole (processor.lowCutFilterRight), 1.0) << frequency << " Hz at " << rate;
+            for (int channel : { 0, 1 })
+                EXPECT_LT (largestPole (runningSection (processor, FilterDesign::lowCutStage, channel)), 1.0)
+                    << frequency << " Hz at " << rate;
         }
 
         for (const auto& band : bands)
@@ -316,10 +290,9 @@ TEST_F (FilterResponse, EverySectionKeepsItsPolesInsideTheUnitCircle)
                         set (band.gain, gain);
                         processor.updateFilters (processor.readChainSettings(), rate);
 
-                        for (auto* filter : { &processor.lowBandFilterLeft, &processor.midBandFilterLeft,
-                                              &processor.highBandFilterLeft, &processor.airBandFilterLeft })
-                            EXPECT_LT (largestPole (*filter), 1.0) << band.frequency << " " << frequency << " Hz, Q " << q
-                                                                   << ", " << gain << " dB at " << rate;
+                        for (auto stage : bandStages)
+                            EXPECT_LT (largestPole (runningSection (processor, stage, 0)), 1.0)
+                                << band.frequency << " " << frequency << " Hz, Q " << q << ", " << gain << " dB at " << rate;
                     }
     }
 }

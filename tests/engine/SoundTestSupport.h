@@ -2,6 +2,7 @@
 
 #include "support/ProcessorFixture.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,28 @@ protected:
                 buffer.setSample (ch, n, amplitude * (2.0f * random.nextFloat() - 1.0f));
 
         return buffer;
+    }
+
+    using SectionValues = std::array<double, 5>;
+
+    // b0, b1, b2, a1, a2 of a framework coefficient set, widened to double.
+    template <typename Value>
+    static SectionValues valuesOf (const juce::dsp::IIR::Coefficients<Value>& coefficients)
+    {
+        const auto* c = coefficients.getRawCoefficients();
+        return { c[0], c[1], c[2], c[3], c[4] };
+    }
+
+    // The same values of the section that runs a stage in one channel: its float filter or its double twin.
+    static SectionValues runningSection (ReruderezAudioProcessor& p, FilterDesign::Stage stage, int channel)
+    {
+        auto stages = channel == 0 ? p.leftStages() : p.rightStages();
+
+        if (! p.runsPrecise[stage])
+            return valuesOf (*stages.filters[stage]->coefficients);
+
+        const auto& section = stages.precise[stage];
+        return { section.b0, section.b1, section.b2, section.a1, section.a2 };
     }
 
     static bool allFinite (const juce::AudioBuffer<float>& buffer)

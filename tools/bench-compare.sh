@@ -21,7 +21,7 @@ cp -r "$root/bench" "$base_src/bench"
 
 build() {
     cmake -G Ninja -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DVIVIRUZ3_BENCH=ON -DVIVIRUZ3_TESTS=OFF >/dev/null
-    cmake --build "$2" --target viviruz3_bench --parallel "$(nproc)" >/dev/null
+    cmake --build "$2" --target viviruz3_process_block_bench --parallel "$(nproc)" >/dev/null
 }
 build "$base_src" "$work/base"
 build "$root" "$work/this"
@@ -32,7 +32,7 @@ for round in $(seq 1 "$rounds"); do
     sides="base this"
     [ $((round % 2)) -eq 0 ] && sides="this base"
     for side in $sides; do
-        "$work/$side/bench/viviruz3_bench" --benchmark_filter=processBlock --benchmark_format=csv 2>/dev/null \
+        "$work/$side/bench/viviruz3_process_block_bench" --benchmark_format=csv 2>/dev/null \
             | awk -F, -v side="$side" '/^"processBlock/ { gsub(/"/, "", $1); print side "," $1 "," $4 }' >> "$results"
     done
     echo "round $round of $rounds done" >&2

@@ -29,10 +29,16 @@ inline float frequencyLimit (double sampleRate)
 // settings, from 10 Hz to 20 kHz, the framework's float section stays within 0.15 dB of the exact design
 // up to these rates (and strictly stable); above them the stage runs in double precision. The air shelf
 // keeps within that up to 3 MHz and within 0.2 dB up to 6 MHz, so it always runs in float.
+constexpr double highestFloatRates[numStages] = { 64000.0, 64000.0, 128000.0, 768000.0,
+                                                  std::numeric_limits<double>::infinity() };
+
+// Rates that rise along the chain make the stages in double the first ones at every rate, which the
+// block path relies on (StereoCascade).
+static_assert (highestFloatRates[0] <= highestFloatRates[1] && highestFloatRates[1] <= highestFloatRates[2]
+               && highestFloatRates[2] <= highestFloatRates[3] && highestFloatRates[3] <= highestFloatRates[4]);
+
 inline bool needsDoublePrecision (Stage stage, double sampleRate)
 {
-    constexpr double highestFloatRates[numStages] = { 64000.0, 64000.0, 128000.0, 768000.0,
-                                                      std::numeric_limits<double>::infinity() };
     return sampleRate > highestFloatRates[stage];
 }
 

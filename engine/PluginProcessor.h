@@ -10,6 +10,7 @@
 #include "engine/FilterDesign.h"
 #include "engine/LevelTracking.h"
 #include "engine/PreciseSection.h"
+#include "engine/StereoCascade.h"
 
 class ProcessorPresetManager;
 
@@ -81,6 +82,8 @@ public:
     ChannelStages leftStages();
     ChannelStages rightStages();
     static float runFilters (ChannelStages& stages, float sample, const ChainSettings& settings);
+    // The block's switched-on stages of both channels (the right one only runs when stereo).
+    StereoCascade loadCascade (const ChainSettings& settings, bool stereo);
     // Moves a stage between its float filters and its double sections, carrying the state along.
     void setPrecision (FilterDesign::Stage stage, bool precise);
 

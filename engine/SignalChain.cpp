@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/StereoDrive.h"
+
 #include <cmath>
 
 namespace
@@ -10,9 +12,6 @@ float gainFactor (const std::atomic<float>* rawDecibels)
 {
     return juce::Decibels::decibelsToGain (rawDecibels->load());
 }
-
-// 2/pi as a float; the fixed curve widens exactly this value to double, not the double constant.
-constexpr float twoOverPi = 0.636619747f;
 } // namespace
 
 ChainSettings ReruderezAudioProcessor::readChainSettings() const
@@ -175,22 +174,20 @@ float ReruderezAudioProcessor::applyDrive (float sample, const ChainSettings& s)
     if (s.driveType)
     {
         const float scaled = sample * s.heatSquared;
-        const float shaped = std::atan (scaled) * twoOverPi;
+        const float shaped = std::atan (scaled) * driveTwoOverPi;
         return static_cast<float> (static_cast<double> (shaped) / s.scaledCurveDivisor);
     }
 
     const double shaped = static_cast<double> (std::atan (sample));
-    const float product = static_cast<float> ((shaped * s.twiceHeat) * static_cast<double> (twoOverPi));
+    const float product = static_cast<float> ((shaped * s.twiceHeat) * static_cast<double> (driveTwoOverPi));
     return static_cast<float> (static_cast<double> (product) / s.fixedCurveDivisor);
 }
 
-// The same steps as processChainSample, one stage at a time over short runs: every sample meets
-// the same operations in the same order, but the long per-sample dependency chain is split into
-// loops the processor can overlap, on data that stays in the first-level cache. The framework's
-// filter calls are inlined (flatten), and the meters get the envelope once per block rather than
-// after every sample.
-__attribute__ ((flatten)) void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block,
-                                                                          const ChainSettings& s)
+// The same steps as processChainSample, over short runs: the drive, the filters of both channels side by
+// side in SIMD lanes with every section in registers, the followers in the last loop that is free of
+// calls. Every sample meets the same operations in the same order. The meters get the envelopes once per
+// block rather than after every sample.
+void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& s)
 {
     constexpr size_t runLength = 256;
     const auto numSamples = block.getNumSamples();
@@ -199,57 +196,67 @@ __attribute__ ((flatten)) void ReruderezAudioProcessor::processChainBlock (juce:
     if (numSamples == 0 || numChannels == 0)
         return;
 
-    auto left = leftStages();
-    auto right = rightStages();
-    EnvelopeFollower followers[] = { *envelopeFollowers[0], *envelopeFollowers[1] };
+    const bool stereo = numChannels == 2;
+    const bool drivePre = s.driveOn && ! s.drivePost;
+    const bool drivePost = s.driveOn && s.drivePost;
+    auto cascade = loadCascade (s, stereo);
+    const StereoDrive drive (s);
+    StereoEnvelope followers (*envelopeFollowers[0], *envelopeFollowers[1]);
+
+    // A mono block runs its channel in the left lanes; the right ones work on this and are dropped.
+    std::array<float, runLength> unusedRight;
+
+    if (! stereo)
+        unusedRight.fill (0.0f);
 
     for (size_t start = 0; start < numSamples; start += runLength)
     {
         const auto length = std::min (runLength, numSamples - start);
-        float* data[] = { block.getChannelPointer (0) + start,
-                          numChannels == 2 ? block.getChannelPointer (1) + start : nullptr };
+        float* left = block.getChannelPointer (0) + start;
+        float* right = stereo ? block.getChannelPointer (1) + start : unusedRight.data();
 
-        const auto drive = [&]
-        {
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                for (size_t n = 0; n < length; ++n)
-                    data[ch][n] = applyDrive (data[ch][n], s);
-        };
+        if (drivePre)
+            drive.run (left, right, stereo, length, nullptr);
 
-        if (s.driveOn && ! s.drivePost)
-            drive();
+        if (! cascade.isEmpty())
+            cascade.run (left, stereo ? right : left, left, right, length, drivePost ? nullptr : &followers);
 
-        if (numChannels == 2)
-        {
-            // Both channels in one loop: their independent filter chains overlap.
+        if (drivePost)
+            drive.run (left, right, stereo, length, &followers);
+
+        if (cascade.isEmpty() && ! drivePost)
             for (size_t n = 0; n < length; ++n)
-            {
-                const float l = runFilters (left, data[0][n], s);
-                const float r = runFilters (right, data[1][n], s);
-                data[0][n] = l;
-                data[1][n] = r;
-            }
-        }
-        else
-        {
-            for (size_t n = 0; n < length; ++n)
-                data[0][n] = runFilters (left, data[0][n], s);
-        }
-
-        if (s.driveOn && s.drivePost)
-            drive();
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            for (size_t n = 0; n < length; ++n)
-                followers[ch].process (data[ch][n]);
+                followers.process (StereoLanes::of (left[n], right[n]));
     }
 
-    *envelopeFollowers[0] = followers[0];
-    outputLevelLeft.peak = followers[0].envelope;
+    cascade.storeState();
+    followers.store (*envelopeFollowers[0], 0);
+    outputLevelLeft.peak = envelopeFollowers[0]->envelope;
 
-    if (numChannels == 2)
+    if (stereo)
     {
-        *envelopeFollowers[1] = followers[1];
-        outputLevelRight.peak = followers[1].envelope;
+        followers.store (*envelopeFollowers[1], 1);
+        outputLevelRight.peak = envelopeFollowers[1]->envelope;
     }
+}
+
+StereoCascade ReruderezAudioProcessor::loadCascade (const ChainSettings& s, bool stereo)
+{
+    const bool on[] = { s.lowCutOn, s.lowBandOn, s.midBandOn, s.highBandOn, s.airBandOn };
+    const auto left = leftStages();
+    const auto right = rightStages();
+    StereoCascade cascade (stereo);
+
+    for (size_t stage = 0; stage < FilterDesign::numStages; ++stage)
+    {
+        if (! on[stage])
+            continue;
+
+        if (runsPrecise[stage])
+            cascade.addPrecise (left.precise[stage], right.precise[stage]);
+        else
+            cascade.addFloat (*left.filters[stage], *right.filters[stage]);
+    }
+
+    return cascade;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 namespace
 {
@@ -147,8 +148,12 @@ std::string firstDifference (const ReruderezAudioProcessor& p, const ReruderezAu
     for (int ch = 0; ch < out.getNumChannels(); ++ch)
         for (int n = 0; n < out.getNumSamples(); ++n)
             if (! sameBits (out.getSample (ch, n), expected.getSample (ch, n)))
-                return "channel " + std::to_string (ch) + " sample " + std::to_string (n) + ": "
-                       + std::to_string (out.getSample (ch, n)) + " instead of " + std::to_string (expected.getSample (ch, n));
+            {
+                std::ostringstream message;
+                message << "channel " << ch << " sample " << n << ": " << std::hexfloat << out.getSample (ch, n)
+                        << " instead of " << expected.getSample (ch, n);
+                return message.str();
+            }
 
     if (p.getLatencySamples() != reference.getLatencySamples())
         return "latency";
@@ -182,6 +187,11 @@ struct RunCase
     int channels;
     int seed;
 };
+
+void PrintTo (const RunCase& c, std::ostream* out)
+{
+    *out << c.rate << " Hz, " << c.channels << " channels, seed " << c.seed;
+}
 
 // At 96 and 192 kHz, and when oversampling, the low cut and the low and mid bands run in double.
 const RunCase runCases[] = { { 44100.0, 2, 1 }, { 48000.0, 1, 2 }, { 96000.0, 2, 3 },

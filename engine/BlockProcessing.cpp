@@ -1,7 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/BlockFrame.h"
 #include "engine/HostParameterAnnouncer.h"
-#include "engine/NonFiniteGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,6 @@
 namespace
 {
 using Oversampler = juce::dsp::Oversampling<float>;
-using Replacing = juce::dsp::ProcessContextReplacing<float>;
 
 constexpr double gainRampSeconds = 0.02;
 
@@ -40,28 +39,6 @@ void resetFilters (ReruderezAudioProcessor& p)
     for (auto* sections : { &p.preciseLeft, &p.preciseRight })
         for (auto& section : *sections)
             section.reset();
-}
-
-// A gain that has finished its ramp is one factor for the whole block (and 1 changes nothing);
-// only a ramp needs the framework's per-sample path.
-void applyGain (juce::dsp::Gain<float>& gain, juce::dsp::AudioBlock<float>& block)
-{
-    if (gain.isSmoothing())
-        gain.process (Replacing (block));
-    else if (const auto factor = gain.getGainLinear(); factor != 1.0f)
-        block.multiplyBy (factor);
-}
-
-// Squares of channel 0 added in order to a running sum in double, as the framework's buffer sums them.
-void addSquaresOfFirstChannel (const juce::dsp::AudioBlock<float>& block, double& sum)
-{
-    if (block.getNumChannels() == 0)
-        return;
-
-    const auto* data = block.getChannelPointer (0);
-
-    for (size_t n = 0; n < block.getNumSamples(); ++n)
-        sum += data[n] * data[n];
 }
 } // namespace
 
@@ -204,16 +181,10 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
     if (block.getNumSamples() == 0)
         return;
 
-    // NaN or infinity from the host would live on in the filter and oversampler states: treat it as silence.
-    NonFiniteGuard::replaceWithSilence (block);
-
     auto dryBlock = juce::dsp::AudioBlock<float> (dryBuffer)
                         .getSubsetChannelBlock (0, block.getNumChannels())
                         .getSubBlock (0, block.getNumSamples());
-    dryBlock.copyFrom (block);
-
-    applyGain (inputGain, block);
-    addSquaresOfFirstChannel (block, squares);
+    BlockFrame::takeInput (block, dryBlock, inputGain, squares);
 
     if (isOversamplingChoice (choice))
     {
@@ -231,13 +202,8 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
         processChainBlock (block, settings);
     }
 
-    applyGain (dryGain, dryBlock);
-    applyGain (wetGain, block);
-    block.add (dryBlock);
-    applyGain (outputGain, block);
-
-    // Finite input can still overflow (big boosts on huge values): never hand that to the host.
-    if (NonFiniteGuard::replaceWithSilence (block))
+    // Never hand NaN or infinity to the host, nor keep it in any state.
+    if (BlockFrame::mix (block, dryBlock, dryGain, wetGain, outputGain))
         resetAfterNonFiniteOutput();
 }
 

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 // Second-order sections designed with the framework's own formulas (so the values equal its factory
@@ -41,6 +42,21 @@ inline bool needsDoublePrecision (Stage stage, double sampleRate)
 {
     return sampleRate > highestFloatRates[stage];
 }
+
+// Everything the five designs are made from. Designing costs about as much as running a short block
+// through the chain, so a block whose inputs equal, bit for bit, those of the last design keeps the
+// coefficients in place: designing again would write the same values.
+struct Inputs
+{
+    double sampleRate = 0.0;
+    std::array<float, 12> values {};
+
+    bool operator== (const Inputs& other) const noexcept
+    {
+        return std::memcmp (&sampleRate, &other.sampleRate, sizeof (sampleRate)) == 0
+               && std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0;
+    }
+};
 
 template <typename Value>
 Section<Value> highPass (double sampleRate, float frequency, float q)

@@ -109,6 +109,8 @@ public:
     // instead (set by updateFilters for the processing rate, see FilterDesign::needsDoublePrecision).
     PerStage<PreciseSection> preciseLeft, preciseRight;
     PerStage<bool> runsPrecise {};
+    // What the coefficients in the filters and sections were last designed from.
+    FilterDesign::Inputs lastDesign;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::unique_ptr<ProcessorPresetManager> presetManager;

@@ -55,6 +55,15 @@ ChainSettings ReruderezAudioProcessor::readChainSettings() const
 
 void ReruderezAudioProcessor::updateFilters (const ChainSettings& s, double sampleRate)
 {
+    const FilterDesign::Inputs inputs { sampleRate, { s.lowCutFreq, s.lowBandFreq, s.lowBandQ, s.lowBandGain,
+                                                      s.midBandFreq, s.midBandQ, s.midBandGain, s.highBandFreq,
+                                                      s.highBandQ, s.highBandGain, s.airBandFreq, s.airBandGain } };
+
+    if (inputs == lastDesign)
+        return;
+
+    lastDesign = inputs;
+
     const auto limit = FilterDesign::frequencyLimit (sampleRate);
     // Written so that a frequency that is not a number also ends up at the limit.
     const auto below = [limit] (float frequency) { return frequency < limit ? frequency : limit; };

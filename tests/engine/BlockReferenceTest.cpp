@@ -119,7 +119,9 @@ void referenceProcessBlock (ReruderezAudioProcessor& p, juce::AudioBuffer<float>
     if (p.powerParam->load() == 0.0f)
         return;
 
+    // Designed afresh for every block, whatever the last design was made from.
     const double factor = choice >= 1 && choice <= 3 ? (double) (1 << choice) : 1.0;
+    p.lastDesign = {};
     p.updateFilters (s, factor * p.getSampleRate());
 
     const auto numChannels = std::min ({ buffer.getNumChannels(), numOutputs, p.dryBuffer.getNumChannels() });

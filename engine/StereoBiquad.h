@@ -51,14 +51,33 @@ inline juce::dsp::SIMDRegister<double> divide (juce::dsp::SIMDRegister<double> x
     return juce::dsp::SIMDRegister<double>::fromNative (x.value / y.value);
 }
 
-inline juce::dsp::SIMDRegister<double> widen (juce::dsp::SIMDRegister<float> x) noexcept
+// Float lanes to double and back, with the conversion instructions themselves: GCC 12 at -O2 and above
+// folds a double-to-float-to-double round trip written with vector element access into nothing, which
+// would drop a rounding of the sound.
+inline Doubles widen (Floats x) noexcept
 {
-    return of<double> (lane (x, 0), lane (x, 1));
+   #if defined (__i386__) || defined (__amd64__) || defined (_M_X64) || defined (_X86_) || defined (_M_IX86)
+    #ifdef __AVX2__
+     return Doubles::fromNative (_mm256_cvtps_pd (_mm256_castps256_ps128 (x.value)));
+    #else
+     return Doubles::fromNative (_mm_cvtps_pd (x.value));
+    #endif
+   #else
+    return Doubles::fromNative (vcvt_f64_f32 (vget_low_f32 (x.value)));
+   #endif
 }
 
-inline juce::dsp::SIMDRegister<float> narrow (juce::dsp::SIMDRegister<double> x) noexcept
+inline Floats narrow (Doubles x) noexcept
 {
-    return of (static_cast<float> (lane (x, 0)), static_cast<float> (lane (x, 1)));
+   #if defined (__i386__) || defined (__amd64__) || defined (_M_X64) || defined (_X86_) || defined (_M_IX86)
+    #ifdef __AVX2__
+     return Floats::fromNative (_mm256_insertf128_ps (_mm256_setzero_ps(), _mm256_cvtpd_ps (x.value), 0));
+    #else
+     return Floats::fromNative (_mm_cvtpd_ps (x.value));
+    #endif
+   #else
+    return Floats::fromNative (vcombine_f32 (vcvt_f32_f64 (x.value), vdup_n_f32 (0.0f)));
+   #endif
 }
 } // namespace StereoLanes
 

@@ -3,13 +3,18 @@
 # and runs them all with CTest (under Xvfb, for the tests that open windows).
 #   tools/test.sh              Debug build in build/test
 #   tools/test.sh --sanitize   the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
+#   tools/test.sh --release    the engine tests alone in an optimised build, in build/release-test: the sound
+#                              must come out bit for bit the same after the compiler's optimisations too
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
 
 build="$root/build/test"
+config=Debug
 sanitize=OFF
 tools=ON
+targets=()
+only=()
 if [ "${1:-}" = "--sanitize" ]; then
     build="$root/build/sanitize"
     sanitize=ON
@@ -17,9 +22,15 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+elif [ "${1:-}" = "--release" ]; then
+    build="$root/build/release-test"
+    config=Release
+    tools=OFF
+    targets=(--target viviruz3_engine_tests)
+    only=(-R '^viviruz3_engine_tests$')
 fi
 
-cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TOOLS=$tools
-cmake --build "$build" --parallel "$(nproc)"
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TOOLS=$tools
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "${only[@]}"

@@ -45,6 +45,33 @@ Value lane (juce::dsp::SIMDRegister<Value> x, size_t index) noexcept
     return x.value[index];
 }
 
+// Two stages of float lanes in one register: [a0, a1, b0, b1]; its upper pair moved down: [a2, a3, ...];
+// and the upper pair of one next to the lower pair of another: [a2, a3, b0, b1].
+static_assert (Floats::SIMDNumElements == 4, "two stereo float stages share one register of four lanes");
+
+inline Floats joined (Floats a, Floats b) noexcept
+{
+    return Floats::fromNative (__builtin_shufflevector (a.value, b.value, 0, 1, 4, 5));
+}
+
+inline Floats upper (Floats a) noexcept
+{
+    return Floats::fromNative (__builtin_shufflevector (a.value, a.value, 2, 3, 2, 3));
+}
+
+inline Floats shifted (Floats a, Floats b) noexcept
+{
+    return Floats::fromNative (__builtin_shufflevector (a.value, b.value, 2, 3, 4, 5));
+}
+
+// The lanes of `ifTrue` where `mask` is set and those of `ifFalse` elsewhere, bit for bit.
+inline Floats select (Floats::vMaskType mask, Floats ifTrue, Floats ifFalse) noexcept
+{
+    using Bits = Floats::vMaskType::vSIMDType;
+    const auto chosen = (mask.value & (Bits) ifTrue.value) | (~mask.value & (Bits) ifFalse.value);
+    return Floats::fromNative ((Floats::vSIMDType) chosen);
+}
+
 // The framework's registers have no division; the vector types do.
 inline juce::dsp::SIMDRegister<double> divide (juce::dsp::SIMDRegister<double> x, juce::dsp::SIMDRegister<double> y) noexcept
 {

@@ -22,14 +22,16 @@ struct StereoEnvelope
     {
     }
 
+    // Both outcomes are computed and one is chosen at the end, which keeps the chain from one envelope
+    // to the next short; each is the follower's own expression.
     void process (Lanes sample) noexcept
     {
         const auto magnitude = sample & static_cast<Lanes::MaskType> (0x7fffffff);
         const auto rising = Lanes::greaterThan (magnitude, envelope);
+        const auto difference = magnitude - envelope;
         input = magnitude;
-        // Both coefficients are above 0, so the zero in the lane not chosen adds nothing.
-        coefficient = (attack & rising) + (release & ~rising);
-        envelope = (magnitude - envelope) * coefficient + envelope;
+        coefficient = StereoLanes::select (rising, attack, release);
+        envelope = StereoLanes::select (rising, difference * attack + envelope, difference * release + envelope);
     }
 
     void store (EnvelopeFollower& follower, size_t index) const noexcept

@@ -4,6 +4,7 @@
 
 #include "engine/FilterStateAccess.h"
 #include "engine/PreciseSection.h"
+#include "engine/StereoLanes.h"
 
 // One second-order section for both channels at once: the left channel in lane 0 of a SIMD register, the
 // right one in lane 1. Each lane takes the steps of the framework's filter (and of PreciseSection, which
@@ -23,90 +24,6 @@ struct StereoBiquad
         return y;
     }
 };
-
-// Two channels in and out of a register's first lanes. GCC and Clang treat the native register types as
-// vectors: a brace list fills the first lanes and zeroes the rest, and [] reads one lane, all without a
-// round trip through memory.
-namespace StereoLanes
-{
-using Floats = juce::dsp::SIMDRegister<float>;
-using Doubles = juce::dsp::SIMDRegister<double>;
-
-template <typename Value>
-juce::dsp::SIMDRegister<Value> of (Value left, Value right) noexcept
-{
-    const typename juce::dsp::SIMDRegister<Value>::vSIMDType lanes = { left, right };
-    return juce::dsp::SIMDRegister<Value>::fromNative (lanes);
-}
-
-template <typename Value>
-Value lane (juce::dsp::SIMDRegister<Value> x, size_t index) noexcept
-{
-    return x.value[index];
-}
-
-// Two stages of float lanes in one register: [a0, a1, b0, b1]; its upper pair moved down: [a2, a3, ...];
-// and the upper pair of one next to the lower pair of another: [a2, a3, b0, b1].
-static_assert (Floats::SIMDNumElements == 4, "two stereo float stages share one register of four lanes");
-
-inline Floats joined (Floats a, Floats b) noexcept
-{
-    return Floats::fromNative (__builtin_shufflevector (a.value, b.value, 0, 1, 4, 5));
-}
-
-inline Floats upper (Floats a) noexcept
-{
-    return Floats::fromNative (__builtin_shufflevector (a.value, a.value, 2, 3, 2, 3));
-}
-
-inline Floats shifted (Floats a, Floats b) noexcept
-{
-    return Floats::fromNative (__builtin_shufflevector (a.value, b.value, 2, 3, 4, 5));
-}
-
-// The lanes of `ifTrue` where `mask` is set and those of `ifFalse` elsewhere, bit for bit.
-inline Floats select (Floats::vMaskType mask, Floats ifTrue, Floats ifFalse) noexcept
-{
-    using Bits = Floats::vMaskType::vSIMDType;
-    const auto chosen = (mask.value & (Bits) ifTrue.value) | (~mask.value & (Bits) ifFalse.value);
-    return Floats::fromNative ((Floats::vSIMDType) chosen);
-}
-
-// The framework's registers have no division; the vector types do.
-inline juce::dsp::SIMDRegister<double> divide (juce::dsp::SIMDRegister<double> x, juce::dsp::SIMDRegister<double> y) noexcept
-{
-    return juce::dsp::SIMDRegister<double>::fromNative (x.value / y.value);
-}
-
-// Float lanes to double and back, with the conversion instructions themselves: GCC 12 at -O2 and above
-// folds a double-to-float-to-double round trip written with vector element access into nothing, which
-// would drop a rounding of the sound.
-inline Doubles widen (Floats x) noexcept
-{
-   #if defined (__i386__) || defined (__amd64__) || defined (_M_X64) || defined (_X86_) || defined (_M_IX86)
-    #ifdef __AVX2__
-     return Doubles::fromNative (_mm256_cvtps_pd (_mm256_castps256_ps128 (x.value)));
-    #else
-     return Doubles::fromNative (_mm_cvtps_pd (x.value));
-    #endif
-   #else
-    return Doubles::fromNative (vcvt_f64_f32 (vget_low_f32 (x.value)));
-   #endif
-}
-
-inline Floats narrow (Doubles x) noexcept
-{
-   #if defined (__i386__) || defined (__amd64__) || defined (_M_X64) || defined (_X86_) || defined (_M_IX86)
-    #ifdef __AVX2__
-     return Floats::fromNative (_mm256_insertf128_ps (_mm256_setzero_ps(), _mm256_cvtpd_ps (x.value), 0));
-    #else
-     return Floats::fromNative (_mm_cvtpd_ps (x.value));
-    #endif
-   #else
-    return Floats::fromNative (vcombine_f32 (vcvt_f32_f64 (x.value), vdup_n_f32 (0.0f)));
-   #endif
-}
-} // namespace StereoLanes
 
 // Coefficients and state of a channel pair, copied in for a block and the state copied back out. The
 // right channel's state is written only when it ran (mono leaves it as it was).

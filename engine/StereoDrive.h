@@ -2,6 +2,7 @@
 
 #include "engine/ChainSettings.h"
 #include "engine/StereoEnvelope.h"
+#include "engine/StereoLanes.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "engine/LevelTracking.h"
-#include "engine/StereoBiquad.h"
+#include "engine/StereoLanes.h"
 
 // The peak followers of both channels stepped together, the left one in lane 0 and the right one in
 // lane 1, each lane with EnvelopeFollower::process's steps; copied in for a block and back out after it.

@@ -193,9 +193,9 @@ float ReruderezAudioProcessor::applyDrive (float sample, const ChainSettings& s)
 }
 
 // The same steps as processChainSample, over short runs: the drive, the filters of both channels side by
-// side in SIMD lanes with every section in registers, the followers in the last loop that is free of
-// calls. Every sample meets the same operations in the same order. The meters get the envelopes once per
-// block rather than after every sample.
+// side in SIMD lanes with every section in registers, and the followers in the last loop over the run.
+// Every sample meets the same operations in the same order. The meters get the envelopes once per block
+// rather than after every sample.
 void ReruderezAudioProcessor::processChainBlock (juce::dsp::AudioBlock<float>& block, const ChainSettings& s)
 {
     constexpr size_t runLength = 256;

@@ -29,15 +29,16 @@ public:
     void storeState() noexcept;
 
 private:
+    // `precise` double sections, then `single` float ones.
     template <size_t precise>
     void runPrecise (const float* inLeft, const float* inRight, float* outLeft, float* outRight, size_t numSamples,
-              StereoEnvelope* followers) noexcept;
+                     StereoEnvelope* followers) noexcept;
     template <size_t precise, size_t single>
     void runSplit (const float* inLeft, const float* inRight, float* outLeft, float* outRight, size_t numSamples,
-              StereoEnvelope* followers) noexcept;
+                   StereoEnvelope* followers) noexcept;
     template <size_t precise, size_t single>
     void runWith (const float* inLeft, const float* inRight, float* outLeft, float* outRight, size_t numSamples,
-              StereoEnvelope* followers) noexcept;
+                  StereoEnvelope* followers) noexcept;
 
     bool stereo;
     size_t numPrecise = 0, numFloat = 0;

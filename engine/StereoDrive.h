@@ -42,8 +42,8 @@ public:
     }
 
 private:
-    using Floats = juce::dsp::SIMDRegister<float>;
-    using Doubles = juce::dsp::SIMDRegister<double>;
+    using Floats = StereoLanes::Floats;
+    using Doubles = StereoLanes::Doubles;
 
     float arctangent (float x) const noexcept
     {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-in in every format, installs the VST3 and LV2 for this user,
 # and renders a demo signal through the plug-in as a host would.
-#   tools/build-and-run.sh [render options...]     (see build/release/viviruz3_render --help)
+#   tools/build-and-run.sh [render options...]     (see build/release/tools/render/viviruz3_render --help)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/build-release.sh"

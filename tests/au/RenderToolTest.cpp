@@ -293,6 +293,31 @@ INSTANTIATE_TEST_SUITE_P (Table, RenderToolGoodValueTest, ::testing::Values (
 //==============================================================================
 // The input is opened only when it is a regular file, without blocking, and a file larger than any WAV file can be
 // is refused unread.
+// A 16-bit stereo PCM file whose data chunk holds dataBytes of silence, without writing them (a sparse file).
+void writeSparsePcm16Stereo (const std::filesystem::path& path, std::uint32_t dataBytes)
+{
+    std::string header = "RIFF";
+    const auto put = [&header] (std::uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            header.push_back ((char) ((value >> (8 * i)) & 0xff));
+    };
+    put (36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    put (16, 4);
+    put (1, 2);          // PCM
+    put (2, 2);          // channels
+    put (48000, 4);
+    put (48000 * 4, 4);
+    put (4, 2);
+    put (16, 2);
+    header += "data";
+    put (dataBytes, 4);
+
+    std::ofstream (path, std::ios::binary).write (header.data(), (std::streamsize) header.size());
+    std::filesystem::resize_file (path, header.size() + dataBytes);
+}
+
 struct BadInput
 {
     const char* name;
@@ -332,4 +357,23 @@ INSTANTIATE_TEST_SUITE_P (Table, RenderToolBadInputTest, ::testing::Values (
                    std::ofstream (path).put ('R');
                    std::filesystem::resize_file (path, 4294967304u);
                },
-               "larger than 4294967303 bytes" }));
+               "larger than 4294967303 bytes" },
+    // 16-bit stereo whose render, as 32-bit float, needs more than the 4 GiB that RIFF's sizes can count.
+    BadInput { "long.wav", [] (const auto& path) { writeSparsePcm16Stereo (path, 0x80000000u); },
+               "too long; its render would not fit" }));
+
+// A library the user names is checked as well: opening a fifo would block.
+TEST_F (RenderToolTest, PluginThatIsNotARegularFileIsRefusedPromptly)
+{
+    const auto plugin = folder / "fifo.so";
+    std::filesystem::remove (plugin);
+    ASSERT_EQ (mkfifo (plugin.c_str(), 0600), 0);
+
+    const auto output = file ("fifo-plugin.wav");
+    const auto run = runRenderTool ({ "--plugin", plugin.string(), "--output", output });
+
+    EXPECT_EQ (run.exitCode, 2) << run.output;
+    EXPECT_NE (run.output.find ("is not a regular file"), std::string::npos) << run.output;
+    EXPECT_FALSE (std::filesystem::exists (output));
+    std::filesystem::remove (plugin);
+}

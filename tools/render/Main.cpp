@@ -185,6 +185,7 @@ std::string peakText (const AudioData& audio)
 int run (const Options& options)
 {
     const auto libraryPath = options.plugin.empty() ? defaultLibraryPath() : options.plugin;
+    refuseIfNotRegularFile (libraryPath);
     AudioUnitHost host (libraryPath, options.entry.c_str());
     const auto parameters = host.parameters();
 

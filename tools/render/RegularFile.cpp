@@ -50,3 +50,10 @@ std::vector<unsigned char> readRegularFile (const std::string& path, std::uint64
     bytes.resize (done);
     return bytes;
 }
+
+void refuseIfNotRegularFile (const std::string& path)
+{
+    struct stat status {};
+    if (::stat (path.c_str(), &status) == 0 && ! S_ISREG (status.st_mode))
+        throw FileRefused (path + ": is not a regular file");
+}

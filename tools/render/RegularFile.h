@@ -17,3 +17,7 @@ struct FileRefused : std::runtime_error
 
 // Throws FileRefused as above, and std::runtime_error when reading fails half-way.
 std::vector<unsigned char> readRegularFile (const std::string& path, std::uint64_t maximumBytes, const std::string& limitReason);
+
+// Throws FileRefused when the path names something that exists but is not a regular file (after following links),
+// such as a fifo, whose opening would block. A path that names nothing is left to the caller's own error.
+void refuseIfNotRegularFile (const std::string& path);

@@ -16,6 +16,12 @@ constexpr std::uint16_t formatExtensible = 0xfffe;
 // RIFF sizes are 32 bits and count what follows the 8-byte RIFF header, so no WAV file is larger than this.
 constexpr std::uint64_t largestWavFile = 8 + 0xffffffffull;
 
+// The output is written as 32-bit float, whose RIFF size counts 50 header bytes besides the samples.
+bool fitsFloatWav (std::uint64_t frames, std::uint64_t channels)
+{
+    return frames * channels * 4 + 50 <= 0xffffffffull;
+}
+
 std::uint32_t readLittleEndian (const unsigned char* bytes, int count)
 {
     std::uint32_t value = 0;
@@ -125,6 +131,10 @@ AudioData readWavFile (const std::string& path)
             const auto frameSize = bytesPerSample * format.channels;
             const auto frames = dataSize / frameSize;
 
+            // Refused before any work: its render could not be written.
+            if (! fitsFloatWav (frames, format.channels))
+                throw FileRefused (path + ": too long; its render would not fit in a WAV file of 32-bit float samples");
+
             AudioData audio;
             audio.sampleRate = format.sampleRate;
             audio.channels.assign (format.channels, std::vector<float> (frames));
@@ -144,6 +154,9 @@ AudioData readWavFile (const std::string& path)
 
 void writeWavFile (const std::string& path, const AudioData& audio)
 {
+    if (! fitsFloatWav (audio.numFrames(), audio.channels.size()))
+        throw std::runtime_error (path + ": too long for a WAV file of 32-bit float samples");
+
     const auto channels = (std::uint32_t) audio.channels.size();
     const auto frames = (std::uint32_t) audio.numFrames();
     const auto dataSize = frames * channels * 4;

@@ -195,7 +195,8 @@ void PrintTo (const RunCase& c, std::ostream* out)
     *out << c.rate << " Hz, " << c.channels << " channels, seed " << c.seed;
 }
 
-// At 96 and 192 kHz, and when oversampling, the low cut and the low and mid bands run in double.
+// Processing rates above 64 kHz run the low cut and the low band in double, above 128 kHz the mid band too,
+// and above 768 kHz (192 kHz at 8x) the high band as well; at 22.05 kHz the top frequencies sit at the limit.
 const RunCase runCases[] = { { 44100.0, 2, 1 }, { 48000.0, 1, 2 }, { 96000.0, 2, 3 },
                              { 192000.0, 2, 4 }, { 192000.0, 1, 5 }, { 22050.0, 2, 6 } };
 

@@ -139,9 +139,11 @@ TEST_F (ChainStages, MovingBetweenFloatAndDoubleCarriesTheState)
     const Moving stages[] = { { FilterDesign::lowCutStage, "lcutswitcH power" }, { FilterDesign::lowStage, "lswitcH power" },
                               { FilterDesign::midStage, "mswitcH power" } };
 
-    for (const auto& [stage, onSwitch] : stages)
+    for (const auto& moving : stages)
         for (const auto& [from, to] : { std::pair { 48000.0, 384000.0 }, std::pair { 384000.0, 48000.0 } })
         {
+            const auto stage = moving.stage;
+            const auto* onSwitch = moving.onSwitch;
             SCOPED_TRACE (testing::Message() << onSwitch << " from " << from << " Hz to " << to << " Hz");
             ReruderezAudioProcessor moved, stayed;
 

@@ -184,7 +184,9 @@ TEST_F (RealtimeSafety, TheProbeSeesAllocationsAndLocks)
     AudioThreadUse use {};
     {
         AudioThreadProbe::Scope scope;
-        delete new int (3);
+        // Through a volatile pointer, so that no optimiser may drop the pair.
+        int* volatile allocated = new int (3);
+        delete allocated;
         juce::HeapBlock<float> block (16);
         juce::CriticalSection lock;
         const juce::ScopedLock locked (lock);

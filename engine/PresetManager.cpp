@@ -49,18 +49,19 @@ juce::File ProcessorPresetManager::defaultPresetDirectory()
         .getChildFile ("Quillmarsh/Presets/Viviruz3/");
 }
 
-void ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file)
+ProcessorPresetManager::SaveResult ProcessorPresetManager::savePresetInternal (juce::ValueTree::Listener* listenerToExclude,
+                                                                              juce::File file)
 {
     if (file == juce::File())
         file = askForPresetFile();
 
     if (file == juce::File())
-        return;
+        return SaveResult::cancelled;
 
     // Pending parameter values reach the tree (and its listeners) before the modified flag is cleared,
     // so the saved preset holds them and is not marked modified by them.
     apvts.copyState();
-    writePreset (listenerToExclude, file);
+    return writePreset (listenerToExclude, file);
 }
 
 juce::File ProcessorPresetManager::askForPresetFile() const
@@ -80,7 +81,8 @@ juce::File ProcessorPresetManager::askForPresetFile() const
     return {};
 }
 
-void ProcessorPresetManager::writePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file)
+ProcessorPresetManager::SaveResult ProcessorPresetManager::writePreset (juce::ValueTree::Listener* listenerToExclude,
+                                                                      const juce::File& file)
 {
     const auto name = file.getFileNameWithoutExtension();
 
@@ -99,6 +101,9 @@ void ProcessorPresetManager::writePreset (juce::ValueTree::Listener* listenerToE
     processor.getStateInformation (blob);
 
     // A folder in the file's place is never replaced.
-    if (blob.getSize() > 0 && ! file.isDirectory())
-        replaceFileContent (file, blob);
+    if (blob.getSize() == 0 || file.isDirectory() || ! replaceFileContent (file, blob))
+        return SaveResult::failed;
+
+    currentPresetFile = file;
+    return SaveResult::written;
 }

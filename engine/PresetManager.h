@@ -14,9 +14,11 @@ public:
     // Documents/Quillmarsh/Presets/Viviruz3
     static juce::File defaultPresetDirectory();
 
+    enum class SaveResult { written, cancelled, failed };
+
     // Saves the current state as a preset. An empty file asks the user with the native save dialog;
-    // cancelling it changes nothing.
-    void savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
+    // cancelling it changes nothing. Says whether the preset reached the disk, so a failure can be told.
+    SaveResult savePresetInternal (juce::ValueTree::Listener* listenerToExclude, juce::File file);
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& apvts;
@@ -26,12 +28,16 @@ public:
     juce::File presetDirectory;
     juce::String presetExtension { ".rcp" };
 
+    // The file last loaded or saved through this instance, for its whole life: of several presets that
+    // share a name, the one the current state came from.
+    juce::File currentPresetFile;
+
 private:
     // The file the user picked, or an empty file when the dialog was cancelled.
     juce::File askForPresetFile() const;
 
     // Names the state after the file, clears the modified flag and writes the blob.
-    void writePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file);
+    SaveResult writePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
 };

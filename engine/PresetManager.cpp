@@ -1,27 +1,6 @@
 #include "engine/PresetManager.h"
 
-namespace
-{
-// Writes the bytes beside the target and moves them into place only once all of them are on disk,
-// so a failed write leaves an existing preset as it was.
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-
-    {
-        juce::FileOutputStream stream (temporary.getFile(), 16384);
-        written = stream.openedOk() && stream.write (bytes.getData(), bytes.getSize());
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-
-    // A short write leaves the stream's status alone, so the size on disk is checked as well.
-    return written
-        && temporary.getFile().getSize() == (juce::int64) bytes.getSize()
-        && temporary.overwriteTargetFileWithTemporary();
-}
-} // namespace
+#include "engine/AtomicFileWriter.h"
 
 ProcessorPresetManager::ProcessorPresetManager (juce::AudioProcessor& p,
                                                 juce::AudioProcessorValueTreeState& state,
@@ -85,7 +64,12 @@ ProcessorPresetManager::SaveResult ProcessorPresetManager::writePreset (juce::Va
                                                                       const juce::File& file)
 {
     const auto name = file.getFileNameWithoutExtension();
+    const auto blob = blobNamed (name);
 
+    if (blob.isEmpty() || ! AtomicFile::replace (file, blob))
+        return SaveResult::failed;
+
+    // Only a preset that reached the disk renames the state and clears its modified flag.
     if (listenerToExclude != nullptr)
     {
         apvts.state.setPropertyExcludingListener (listenerToExclude, currentPresetId, name, nullptr);
@@ -97,13 +81,27 @@ ProcessorPresetManager::SaveResult ProcessorPresetManager::writePreset (juce::Va
         apvts.state.setProperty (presetModifiedId, false, nullptr);
     }
 
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-
-    // A folder in the file's place is never replaced.
-    if (blob.getSize() == 0 || file.isDirectory() || ! replaceFileContent (file, blob))
-        return SaveResult::failed;
-
     currentPresetFile = file;
     return SaveResult::written;
+}
+
+juce::MemoryBlock ProcessorPresetManager::blobNamed (const juce::String& name) const
+{
+    juce::MemoryBlock current;
+    processor.getStateInformation (current);
+
+    auto tree = juce::ValueTree::readFromData (current.getData(), current.getSize());
+
+    if (! tree.isValid())
+        return {};
+
+    tree.setProperty (currentPresetId, name, nullptr);
+    tree.setProperty (presetModifiedId, false, nullptr);
+
+    juce::MemoryBlock blob;
+    {
+        juce::MemoryOutputStream stream (blob, false);
+        tree.writeToStream (stream);
+    }
+    return blob;
 }

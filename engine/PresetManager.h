@@ -36,8 +36,12 @@ private:
     // The file the user picked, or an empty file when the dialog was cancelled.
     juce::File askForPresetFile() const;
 
-    // Names the state after the file, clears the modified flag and writes the blob.
+    // Writes the blob under the file's name with the modified flag cleared; once it is on disk, names the
+    // state after the file and clears its flag too. A failed write changes nothing.
     SaveResult writePreset (juce::ValueTree::Listener* listenerToExclude, const juce::File& file);
+
+    // The current state's blob as it would be after a save under this name, leaving the state as it is.
+    juce::MemoryBlock blobNamed (const juce::String& name) const;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorPresetManager)
 };

@@ -1,6 +1,9 @@
 #include "engine/StateTestSupport.h"
 
 #include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace StateTest;
@@ -23,6 +26,16 @@ juce::MemoryBlock junk (size_t size)
     return block;
 }
 
+// Every entry below the folder, hidden ones included, with the bytes of each file (as text: the framework's
+// comparison of empty blocks hands memcmp a null pointer).
+std::map<juce::String, juce::String> everythingIn (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> entries;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        entries[entry.getFile().getRelativePathFrom (folder)] = entry.isDirectory() ? "folder" : "file " + contentOf (entry.getFile()).toBase64Encoding();
+    return entries;
+}
+
 juce::StringArray namesIn (const juce::File& folder)
 {
     juce::StringArray names;
@@ -33,6 +46,12 @@ juce::StringArray namesIn (const juce::File& folder)
 }
 
 // Stands in for the preset box: marks the preset modified when any other property changes.
+struct PropertyRecorder : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override { heard.add (property.toString()); }
+    juce::StringArray heard;
+};
+
 struct ModifiedMarker : juce::ValueTree::Listener
 {
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
@@ -153,11 +172,11 @@ TEST (PresetManager, UnwritablePresetFolderWritesNothing)
     ReruderezAudioProcessor processor;
     const auto folder = blocker.getChildFile ("Presets/Viviruz3");
     ProcessorPresetManager manager (processor, *processor.apvts, folder);
-    manager.savePresetInternal (nullptr, folder.getChildFile ("Mine.rcp"));
 
+    EXPECT_EQ (manager.savePresetInternal (nullptr, folder.getChildFile ("Mine.rcp")), ProcessorPresetManager::SaveResult::failed);
     EXPECT_EQ (namesIn (scratch), juce::StringArray ("not-a-folder"));
     EXPECT_TRUE (blocker.existsAsFile());
-    EXPECT_EQ (processor.apvts->state[currentPreset].toString(), "Mine");
+    EXPECT_EQ (processor.apvts->state[currentPreset].toString(), "Default");
 }
 
 TEST (PresetManager, SavingOverAnExistingPresetLeavesExactlyTheNewBlob)
@@ -176,22 +195,124 @@ TEST (PresetManager, SavingOverAnExistingPresetLeavesExactlyTheNewBlob)
     EXPECT_EQ (namesIn (folder), juce::StringArray ("Crunch.rcp"));
 }
 
-TEST (PresetManager, FailedSaveLeavesTheOldPresetIntact)
+namespace
 {
-    const auto folder = scratchFolder ("failed-write");
-    const auto preset = folder.getChildFile ("Keep.rcp");
-    const auto old = junk (40);
-    ASSERT_TRUE (preset.replaceWithData (old.getData(), old.getSize()));
+struct FailedSaveCase
+{
+    const char* name;
+    // Sets the folder up and gives the file to save to.
+    std::function<juce::File (const juce::File& folder)> arrange;
+    bool diskFull;
+};
+
+std::ostream& operator<< (std::ostream& stream, const FailedSaveCase& row) { return stream << row.name; }
+
+class FailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
+} // namespace
+
+// Tests run as root, whom no permission stops: a folder or a file in the way stands for a folder that cannot
+// be written.
+TEST_P (FailedSave, ChangesNothingAndSaysSo)
+{
+    const auto folder = scratchFolder ("failed-save");
+    const auto target = GetParam().arrange (folder);
+    const auto before = everythingIn (folder);
 
     ReruderezAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+    const auto earlierFile = folder.getChildFile ("Earlier.rcp");
+    manager.currentPresetFile = earlierFile;
+    processor.apvts->copyState();
+    processor.apvts->state.setProperty (currentPreset, "Before", nullptr);
+    processor.apvts->state.setProperty (presetModified, true, nullptr);
+
+    PropertyRecorder listener;
+    processor.apvts->state.addListener (&listener);
+
+    auto result = ProcessorPresetManager::SaveResult::written;
     {
-        FileSizeLimit limit (64);
-        processor.presetManager->savePresetInternal (nullptr, preset);
+        std::optional<FileSizeLimit> limit;
+        if (GetParam().diskFull)
+            limit.emplace (64);
+
+        result = manager.savePresetInternal (nullptr, target);
     }
 
-    EXPECT_EQ (contentOf (preset), old);
-    EXPECT_EQ (namesIn (folder), juce::StringArray ("Keep.rcp"));
+    processor.apvts->state.removeListener (&listener);
+
+    EXPECT_EQ (result, ProcessorPresetManager::SaveResult::failed);
+    EXPECT_EQ (processor.apvts->state[currentPreset].toString(), "Before");
+    EXPECT_TRUE ((bool) processor.apvts->state[presetModified]);
+    EXPECT_EQ (listener.heard.joinIntoString (", "), "");
+    EXPECT_EQ (manager.currentPresetFile, earlierFile);
+    EXPECT_EQ (everythingIn (folder), before);
 }
+
+INSTANTIATE_TEST_SUITE_P (Table, FailedSave, ::testing::Values (
+    FailedSaveCase { "DiskFull", [] (const juce::File& folder)
+                     {
+                         const auto preset = folder.getChildFile ("Keep.rcp");
+                         preset.replaceWithData (junk (40).getData(), 40);
+                         return preset;
+                     }, true },
+    FailedSaveCase { "FolderInTheWay", [] (const juce::File& folder)
+                     {
+                         const auto preset = folder.getChildFile ("Keep.rcp");
+                         preset.getChildFile ("inside.rcp").create();
+                         return preset;
+                     }, false },
+    FailedSaveCase { "TargetFolderMissing", [] (const juce::File& folder)
+                     {
+                         return folder.getChildFile ("missing/Keep.rcp");
+                     }, false },
+    FailedSaveCase { "TargetFolderIsARegularFile", [] (const juce::File& folder)
+                     {
+                         folder.getChildFile ("file.txt").replaceWithText ("not a folder");
+                         return folder.getChildFile ("file.txt/Keep.rcp");
+                     }, false }),
+    [] (const auto& row) { return std::string (row.param.name); });
+
+namespace
+{
+struct LongNameCase
+{
+    const char* name;
+    juce::String presetName;
+};
+
+std::ostream& operator<< (std::ostream& stream, const LongNameCase& row) { return stream << row.name; }
+
+class LongPresetName : public ::testing::TestWithParam<LongNameCase> {};
+} // namespace
+
+// A folder holds names of up to 255 bytes; the temporary file of a save must fit beside any of them.
+TEST_P (LongPresetName, SavesAndOverwrites)
+{
+    const auto& name = GetParam().presetName;
+    const auto folder = scratchFolder ("long-name");
+    const auto preset = folder.getChildFile (name + ".rcp");
+
+    ReruderezAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+
+    for (const auto heat : { 1.3f, 1.9f })
+    {
+        setParameter (processor, "knob16", heat);
+
+        ASSERT_EQ (manager.savePresetInternal (nullptr, preset), ProcessorPresetManager::SaveResult::written) << heat;
+        EXPECT_EQ (contentOf (preset), blobOf (processor)) << heat;
+        EXPECT_EQ (treeOf (preset)[currentPreset].toString(), name) << heat;
+        EXPECT_EQ (processor.apvts->state[currentPreset].toString(), name) << heat;
+        EXPECT_EQ (manager.currentPresetFile, preset) << heat;
+        EXPECT_EQ (everythingIn (folder).size(), 1u) << heat;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, LongPresetName, ::testing::Values (
+    // 81 three-byte characters and two letters: 245 bytes.
+    LongNameCase { "JapaneseOf245Bytes", juce::String::repeatedString (juce::CharPointer_UTF8 ("\xe9\x9f\xb3"), 81) + "ab" },
+    LongNameCase { "LongestWithTheExtension", juce::String::repeatedString ("n", 255 - 4) }),
+    [] (const auto& row) { return std::string (row.param.name); });
 
 TEST (PresetManager, SavedPresetHoldsAPendingChangeAndIsNotMarkedModified)
 {

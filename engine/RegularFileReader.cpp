@@ -1,4 +1,4 @@
-#include "engine/PresetFileReader.h"
+#include "engine/RegularFileReader.h"
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
@@ -10,7 +10,7 @@
 #if JUCE_WINDOWS
 
 // Pipes and devices do not sit in folders here, so the framework's checks do; the size is bounded all the same.
-std::optional<juce::MemoryBlock> PresetFile::read (const juce::File& file)
+std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, juce::int64 maxSize)
 {
     if (! file.existsAsFile() || file.getSize() > maxSize)
         return std::nullopt;
@@ -33,9 +33,9 @@ std::optional<juce::MemoryBlock> PresetFile::read (const juce::File& file)
 
 namespace
 {
-bool isRegularAndSmallEnough (const struct stat& info)
+bool isRegularAndSmallEnough (const struct stat& info, juce::int64 maxSize)
 {
-    return S_ISREG (info.st_mode) && info.st_size <= PresetFile::maxSize;
+    return S_ISREG (info.st_mode) && info.st_size <= maxSize;
 }
 
 struct Descriptor
@@ -50,24 +50,24 @@ struct Descriptor
 };
 } // namespace
 
-std::optional<juce::MemoryBlock> PresetFile::read (const juce::File& file)
+std::optional<juce::MemoryBlock> RegularFile::read (const juce::File& file, juce::int64 maxSize)
 {
     const auto path = file.getFullPathName();
     struct stat info {};
 
     // Looked at before opening, since merely opening some devices has effects.
-    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! isRegularAndSmallEnough (info))
+    if (path.isEmpty() || ::stat (path.toRawUTF8(), &info) != 0 || ! isRegularAndSmallEnough (info, maxSize))
         return std::nullopt;
 
     // The entry may have been swapped since: opening never waits (as it would for a pipe without a writer),
     // and what was opened is checked again.
     const Descriptor descriptor (::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 
-    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegularAndSmallEnough (info))
+    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! isRegularAndSmallEnough (info, maxSize))
         return std::nullopt;
 
     // Exactly the reported size: a file that grows meanwhile is read no further, and one that shrinks does
-    // not hold a whole preset.
+    // not hold a whole file.
     juce::MemoryBlock bytes ((size_t) info.st_size);
     auto* const start = static_cast<char*> (bytes.getData());
     size_t done = 0;

@@ -11,9 +11,13 @@ namespace
 {
     constexpr int designWidth = 1920;
     constexpr int designHeight = 1080;
-    constexpr double defaultSizeRatio = 0.5;
-    constexpr double maximumTrustedSizeRatio = 100.0;
-    const juce::Identifier sizeRatioKey ("sizeRatio");
+    constexpr int smallestWidth = 480, smallestHeight = 270, largestWidth = 2880, largestHeight = 1620;
+
+    // The window opens at a stored scale as it stands, past the constrainer, so only scales within the
+    // window's own limits are stored or taken.
+    constexpr WindowScaleSettings::Limits scaleLimits { (double) smallestWidth / designWidth,
+                                                        (double) largestWidth / designWidth,
+                                                        0.5 };
 
     // Design rectangles of knob1 to knob16 on the 1920 x 1080 grid.
     const std::array<juce::Rectangle<int>, 16> knobBounds {{
@@ -52,7 +56,8 @@ ReruderezAudioProcessorEditor::ReruderezAudioProcessorEditor (ReruderezAudioProc
       levelStrip1 (p.levelValue, 1.0f),
       levelStrip2 (p.levelValue, 1.0f),
       inputMeter (p.inputLevelLeft, p.inputLevelRight),
-      outputMeter (p.outputLevelLeft, p.outputLevelRight)
+      outputMeter (p.outputLevelLeft, p.outputLevelRight),
+      scaleSettings (WindowScaleSettings::Files::of (settingsOptions()), scaleLimits)
 {
     tooltipWindow.setMillisecondsBeforeTipAppears (100);
     tooltipWindow.setLookAndFeel (&tooltipLook);
@@ -169,22 +174,13 @@ void ReruderezAudioProcessorEditor::bindControls()
 
 void ReruderezAudioProcessorEditor::openAtStoredScale()
 {
-    appProperties.setStorageParameters (settingsOptions());
-
     if (auto* sizeConstrainer = getConstrainer())
     {
         sizeConstrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-        sizeConstrainer->setSizeLimits (480, 270, 2880, 1620);
+        sizeConstrainer->setSizeLimits (smallestWidth, smallestHeight, largestWidth, largestHeight);
     }
 
-    auto ratio = defaultSizeRatio;
-    if (auto* settings = appProperties.getCommonSettings (true))
-        ratio = settings->getDoubleValue (sizeRatioKey, defaultSizeRatio);
-
-    // The opening size bypasses the constrainer, so a ratio that gives no window at all (not even one pixel
-    // wide, which would scale every child by zero) or one beyond any screen is not trusted.
-    if (! (designWidth * ratio >= 1.0 && ratio <= maximumTrustedSizeRatio))
-        ratio = defaultSizeRatio;
+    const auto ratio = scaleSettings.storedScale();
 
     setResizable (true, true);
     setSize ((int) (designWidth * ratio), (int) (designHeight * ratio));
@@ -234,8 +230,7 @@ void ReruderezAudioProcessorEditor::resized()
 {
     const auto ratio = (float) getWidth() / (float) designWidth;
 
-    if (auto* settings = appProperties.getCommonSettings (true))
-        settings->setValue (sizeRatioKey, (double) ratio);
+    scaleSettings.storeScale ((double) ratio);
 
     std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> layout;
 

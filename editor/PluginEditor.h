@@ -11,6 +11,7 @@
 #include "editor/PresetBox.h"
 #include "editor/PresetLookAndFeel.h"
 #include "editor/TooltipLookAndFeel.h"
+#include "editor/WindowScaleSettings.h"
 
 #include <array>
 #include <memory>
@@ -83,7 +84,7 @@ private:
     FilmStripComponent levelStrip1, levelStrip2;
     MeterComponent inputMeter, outputMeter;
 
-    juce::ApplicationProperties appProperties;
+    WindowScaleSettings scaleSettings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReruderezAudioProcessorEditor)
 };

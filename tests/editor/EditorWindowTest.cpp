@@ -2,6 +2,8 @@
 #include "editor/EmbeddedResources.h"
 
 #include "StderrCapture.h"
+#include "support/HangGuard.h"
+#include "support/HostileEntry.h"
 
 #include <cmath>
 #include <limits>
@@ -30,21 +32,94 @@ TEST_P (OpeningSizeTest, OpensAtTheStoredScale)
     EXPECT_EQ (window.getHeight(), GetParam().height);
 }
 
-// Sizes are truncated, never rounded, and the opening size is not clamped to the resize limits.
+// Sizes are truncated, never rounded. The opening size bypasses the constrainer, so a stored scale outside
+// the window's limits (480 x 270 to 2880 x 1620) opens at the nearest limit, and one that is not a number at
+// the default.
 INSTANTIATE_TEST_SUITE_P (StoredRatios, OpeningSizeTest, ::testing::Values (
     OpeningCase { "nothing_stored", {}, 960, 540 },
     OpeningCase { "three_quarters", 0.75, 1440, 810 },
     OpeningCase { "just_below_25_48", (double) (1000.0f / 1920.0f), 999, 562 },
-    OpeningCase { "twice", 2.0, 3840, 2160 },
-    OpeningCase { "smaller_than_the_limits", 0.1, 192, 108 },
-    OpeningCase { "zero", 0.0, 960, 540 },
-    OpeningCase { "too_small_for_one_pixel", 0.0004, 960, 540 },
-    OpeningCase { "negative", -0.75, 960, 540 },
+    OpeningCase { "smallest", 0.25, 480, 270 },
+    OpeningCase { "largest", 1.5, 2880, 1620 },
+    OpeningCase { "twice", 2.0, 2880, 1620 },
+    OpeningCase { "smaller_than_the_limits", 0.1, 480, 270 },
+    OpeningCase { "zero", 0.0, 480, 270 },
+    OpeningCase { "too_small_for_one_pixel", 0.0004, 480, 270 },
+    OpeningCase { "minus_one", -1.0, 480, 270 },
+    OpeningCase { "negative", -0.75, 480, 270 },
     OpeningCase { "not_a_number", std::numeric_limits<double>::quiet_NaN(), 960, 540 },
-    OpeningCase { "infinite", std::numeric_limits<double>::infinity(), 960, 540 },
-    OpeningCase { "beyond_any_screen", 1.0e300, 960, 540 },
-    OpeningCase { "text", "large", 960, 540 }),
+    OpeningCase { "infinite", std::numeric_limits<double>::infinity(), 2880, 1620 },
+    OpeningCase { "beyond_any_screen", 1.0e300, 2880, 1620 },
+    OpeningCase { "text", "large", 960, 540 },
+    OpeningCase { "number_then_text", "0.75x", 960, 540 }),
     [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+struct HostResizeCase
+{
+    const char* name;
+    int requestedWidth, requestedHeight;
+    double storedRatio;
+    int reopenedWidth, reopenedHeight;
+};
+
+void PrintTo (const HostResizeCase& c, std::ostream* os) { *os << c.name; }
+
+class HostResizeTest : public EditorTest, public ::testing::WithParamInterface<HostResizeCase> {};
+
+// A host's setSize passes no constrainer either: what the window stores stays within its limits.
+TEST_P (HostResizeTest, TheNextWindowOpensWithinTheLimits)
+{
+    openEditor().setSize (GetParam().requestedWidth, GetParam().requestedHeight);
+    closeEditor();
+
+    EXPECT_EQ (storedSizeRatio(), juce::var (GetParam().storedRatio));
+
+    auto& reopened = openEditor();
+    EXPECT_EQ (reopened.getWidth(), GetParam().reopenedWidth);
+    EXPECT_EQ (reopened.getHeight(), GetParam().reopenedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostSizes, HostResizeTest, ::testing::Values (
+    HostResizeCase { "one_by_one", 1, 1, 0.25, 480, 270 },
+    HostResizeCase { "ten_thousand_square", 10000, 10000, 1.5, 2880, 1620 }),
+    [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+
+struct HostileSettingsCase
+{
+    HostileEntry kind;
+    bool scaleCanBeStored;
+};
+
+void PrintTo (const HostileSettingsCase& c, std::ostream* os) { *os << nameOf (c.kind); }
+
+class HostileSettingsPathTest : public EditorTest, public ::testing::WithParamInterface<HostileSettingsCase> {};
+
+// Here the user's and the machine-wide settings file share one path.
+TEST_P (HostileSettingsPathTest, WindowOpensAtOnceAtTheDefaultSize)
+{
+    ASSERT_TRUE (makeHostileEntry (GetParam().kind, settingsFile()));
+
+    {
+        const HangGuard guard (std::string ("Opening the window on a settings path with a ") + nameOf (GetParam().kind),
+                               std::chrono::seconds (10));
+        auto& window = openEditor();
+        EXPECT_EQ (window.getWidth(), 960);
+        EXPECT_EQ (window.getHeight(), 540);
+
+        window.setSize (1440, 810);
+        closeEditor();
+    }
+
+    auto& reopened = openEditor();
+    EXPECT_EQ (reopened.getWidth(), GetParam().scaleCanBeStored ? 1440 : 960);
+}
+
+INSTANTIATE_TEST_SUITE_P (Entries, HostileSettingsPathTest, ::testing::Values (
+    HostileSettingsCase { HostileEntry::namedPipe, true },
+    HostileSettingsCase { HostileEntry::linkToDevZero, true },
+    HostileSettingsCase { HostileEntry::folder, false },
+    HostileSettingsCase { HostileEntry::danglingLink, true }),
+    [] (const auto& caseInfo) { return std::string (nameOf (caseInfo.param.kind)); });
 
 TEST_F (EditorTest, NotANumberReallyReachesTheSettingsFileAsNotANumber)
 {

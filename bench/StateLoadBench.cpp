@@ -2,6 +2,7 @@
 // costliest blobs that the state reader accepts, at 1, 4 and 16 MB. Prints milliseconds per load
 // (`walk_ms`: the reader's own check alone) and the heap that the loaded state holds per byte of blob.
 #include "engine/PluginProcessor.h"
+#include "engine/PresetFileReader.h"
 #include "engine/StateBlobReader.h"
 
 #include <benchmark/benchmark.h>
@@ -165,7 +166,7 @@ void load (benchmark::State& state, const Blob& blob)
     const auto& bytes = blob.bytes;
     const auto small = manyParameterChildren (1);
 
-    if (! StateBlob::isWellFormed (bytes.data(), bytes.size()))
+    if (bytes.size() > (size_t) PresetFile::maxSize || ! StateBlob::isWellFormed (bytes.data(), bytes.size()))
     {
         state.SkipWithError ("the blob is refused");
         return;
@@ -205,8 +206,9 @@ void loadManyParameterChildren (benchmark::State& state)
 
 void loadHostileBlob (benchmark::State& state)
 {
+    // A few bytes short of the megabytes, so that the largest stays within the size limit of a host's state.
     const auto kind = (int) state.range (0);
-    load (state, hostileBlob (kind, (size_t) state.range (1) << 20));
+    load (state, hostileBlob (kind, ((size_t) state.range (1) << 20) - 64));
     state.SetLabel (kindName (kind));
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/FiniteParameters.h"
+
 namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
@@ -7,15 +9,17 @@ using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 void addKnob (Layout& layout, const char* id, const char* name, float start, float end,
               float interval, float skew, float defaultValue, const char* label)
 {
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
-                                                             juce::NormalisableRange<float> (start, end, interval, skew),
-                                                             defaultValue, label,
-                                                             juce::AudioProcessorParameter::genericParameter));
+    const auto attributes = juce::AudioParameterFloatAttributes().withLabel (label)
+                                                                 .withCategory (juce::AudioProcessorParameter::genericParameter);
+    layout.add (std::make_unique<FiniteFloatParameter> (juce::ParameterID { id, 0 }, name,
+                                                        juce::NormalisableRange<float> (start, end, interval, skew),
+                                                        defaultValue, attributes));
 }
 
 void addSwitch (Layout& layout, const char* id, const char* name, bool defaultValue, const char* label)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue, label));
+    layout.add (std::make_unique<FiniteBoolParameter> (juce::ParameterID { id, 0 }, name, defaultValue,
+                                                       juce::AudioParameterBoolAttributes().withLabel (label)));
 }
 } // namespace
 
@@ -51,7 +55,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout ReruderezAudioProcessor::gen
     addSwitch (layout, "hswitcH power",    "hswitcH Power",    true,  "hswitcH Power");
     addSwitch (layout, "aswitcH power",    "aswitcH Power",    true,  "aswitcH Power");
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "os", 0 }, "OverSampling",
-                                                              oversamplingChoices, 0, "Oversampling Factor"));
+    layout.add (std::make_unique<FiniteChoiceParameter> (juce::ParameterID { "os", 0 }, "OverSampling",
+                                                         oversamplingChoices, 0,
+                                                         juce::AudioParameterChoiceAttributes().withLabel ("Oversampling Factor")));
     return layout;
 }

@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/HostParameterAnnouncer.h"
+#include "engine/PresetFileReader.h"
 #include "engine/StateBlobReader.h"
 
 #include <cmath>
@@ -41,6 +42,11 @@ void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A host's blob is what a preset file holds, so it gets the same limit; a larger one is refused unread
+    // (the reader's own limits bound its shape, not its size).
+    if (sizeInBytes > PresetFile::maxSize)
+        return;
+
     const auto tree = StateBlob::read (data, (size_t) juce::jmax (0, sizeInBytes));
 
     // replaceState is a plain assignment taken under the state object's lock, which its flush timer shares.

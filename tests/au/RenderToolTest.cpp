@@ -63,7 +63,7 @@ int printedLatency (const std::string& output)
 }
 
 // A 16-bit PCM file written byte by byte, independent of the tool's own writer.
-void writePcm16 (const std::string& path, const std::vector<std::int16_t>& interleaved, int channels, int sampleRate)
+void writePcm16 (const std::string& path, const std::vector<std::int16_t>& interleaved, int channels, std::uint32_t sampleRate)
 {
     const auto dataSize = (std::uint32_t) (interleaved.size() * 2);
     std::string bytes = "RIFF";
@@ -78,8 +78,8 @@ void writePcm16 (const std::string& path, const std::vector<std::int16_t>& inter
     put (16, 4);
     put (1, 2);
     put ((std::uint32_t) channels, 2);
-    put ((std::uint32_t) sampleRate, 4);
-    put ((std::uint32_t) (sampleRate * channels * 2), 4);
+    put (sampleRate, 4);
+    put (sampleRate * (std::uint32_t) channels * 2, 4);
     put ((std::uint32_t) (channels * 2), 2);
     put (16, 2);
     bytes += "data";
@@ -360,7 +360,35 @@ INSTANTIATE_TEST_SUITE_P (Table, RenderToolBadInputTest, ::testing::Values (
                "larger than 4294967303 bytes" },
     // 16-bit stereo whose render, as 32-bit float, needs more than the 4 GiB that RIFF's sizes can count.
     BadInput { "long.wav", [] (const auto& path) { writeSparsePcm16Stereo (path, 0x80000000u); },
-               "too long; its render would not fit" }));
+               "too long; its render would not fit" },
+    // Rates that the plug-in does not serve, up to the largest a header can claim.
+    BadInput { "rate-0.wav", [] (const auto& path) { writePcm16 (path, { 0, 0 }, 1, 0); },
+               "sample rate 0 Hz is outside 1000 to 768000 Hz" },
+    BadInput { "rate-999.wav", [] (const auto& path) { writePcm16 (path, { 0, 0 }, 1, 999); },
+               "sample rate 999 Hz is outside 1000 to 768000 Hz" },
+    BadInput { "rate-768001.wav", [] (const auto& path) { writePcm16 (path, { 0, 0 }, 2, 768001); },
+               "sample rate 768001 Hz is outside 1000 to 768000 Hz" },
+    BadInput { "rate-4294967295.wav", [] (const auto& path) { writePcm16 (path, { 0, 0 }, 2, 0xffffffffu); },
+               "sample rate 4294967295 Hz is outside 1000 to 768000 Hz" }));
+
+// The lowest and the highest rate served still render.
+class RenderToolRateTest : public RenderToolTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P (RenderToolRateTest, RendersAFileAtThatRate)
+{
+    const auto input = file ("rate.wav");
+    const auto output = file ("rate-out.wav");
+    writePcm16 (input, std::vector<std::int16_t> (2000, 1000), 2, GetParam());
+
+    const auto run = runRenderTool ({ "-i", input, "-o", output, "--block", "16" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto rendered = readWavFile (output);
+    EXPECT_EQ (rendered.sampleRate, (double) GetParam());
+    EXPECT_EQ (rendered.numFrames(), 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Edges, RenderToolRateTest, ::testing::Values (1000u, 768000u));
 
 // A library the user names is checked as well: opening a fifo would block.
 TEST_F (RenderToolTest, PluginThatIsNotARegularFileIsRefusedPromptly)

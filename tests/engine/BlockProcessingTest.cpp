@@ -286,8 +286,12 @@ TEST_F (BlockProcessing, PeakEnvelopeFallsFasterWhenOversampling)
 
 TEST_F (BlockProcessing, DetectorHistoryCoversAboutThreeHundredMilliseconds)
 {
+    // However absurd the rate and block size a host prepares with, the history stops at 300 ms of one-sample
+    // blocks at 768 kHz instead of sizing gigabytes.
     struct Case { double rate; int block; size_t length; };
-    for (const auto c : { Case { 44100.0, 512, 25 }, Case { 48000.0, 512, 28 }, Case { 44100.0, 64, 206 }, Case { 44100.0, 16384, 0 } })
+    for (const auto c : { Case { 44100.0, 512, 25 }, Case { 48000.0, 512, 28 }, Case { 44100.0, 64, 206 },
+                          Case { 768000.0, 1, 230400 }, Case { 1.0e9, 1, 230400 }, Case { 4294967295.0, 16, 230400 },
+                          Case { 44100.0, 16384, 0 } })
     {
         prepare (c.rate, c.block);
         for (const auto& detector : processor.levelDetectors)

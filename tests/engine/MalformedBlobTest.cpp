@@ -1,3 +1,4 @@
+#include "engine/PresetFileReader.h"
 #include "engine/StateBlobReader.h"
 #include "engine/StateTestSupport.h"
 
@@ -62,6 +63,13 @@ BlobBytes manyTypes (int differentNames)
     return blob;
 }
 
+// The blob followed by zeros up to this many bytes in all.
+BlobBytes paddedTo (BlobBytes blob, juce::int64 size)
+{
+    blob.bytes.resize ((size_t) size, 0);
+    return blob;
+}
+
 // A string value holding these bytes.
 BlobBytes textValue (std::initializer_list<int> bytes)
 {
@@ -123,6 +131,9 @@ std::vector<BlobCase> blobCases()
 
         { "smallest tree of another type", BlobBytes().node ("x", 0), true },
         { "tree followed by stray bytes", BlobBytes().node ("Viviruz3", 0).raw ({ 0xff, 0x04, 0xff }), true },
+        // As large as a preset file may be, and a byte more: refused unread, though the tree at its start is whole.
+        { "tree padded to the size limit", paddedTo (BlobBytes().node ("Viviruz3", 0), PresetFile::maxSize), true },
+        { "tree padded past the size limit", paddedTo (BlobBytes().node ("Viviruz3", 0), PresetFile::maxSize + 1), false },
         { "nodes nested to the limit", nested (StateBlob::maxDepth), true },
         { "arrays nested to the limit", withProperty (nestedArrays (StateBlob::maxDepth - 1)), true },
         { "different names up to the limit", manyTypes (StateBlob::maxDistinctNames), true },

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <memory>
 
 namespace
@@ -187,6 +189,89 @@ TEST_P (HostedPluginTest, ProcessesAudioAndReportsTheOversamplingLatency)
 
     EXPECT_GT (instance->getLatencySamples(), 0);
     instance->releaseResources();
+}
+
+// A host can hand any parameter NaN or infinity (automation gone wrong): the sound goes on, and the state saved
+// afterwards loads into another instance with every other setting as it was.
+TEST_P (HostedPluginTest, NonFiniteValueKeepsTheSoundAndTheSavedState)
+{
+    constexpr int blockSize = 512;
+    juce::String error;
+    auto restored = formatManager.createPluginInstance (*descriptions[0], 48000.0, blockSize, error);
+    ASSERT_NE (restored, nullptr) << error;
+
+    juce::MemoryBlock defaults;
+    restored->getStateInformation (defaults);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto runSine = [&] (juce::AudioPluginInstance& plugin)
+    {
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, 0.5f * std::sin (0.0576f * (float) (block * blockSize + i)));
+
+            plugin.processBlock (buffer, midi);
+        }
+    };
+
+    instance->prepareToPlay (48000.0, blockSize);
+    restored->prepareToPlay (48000.0, blockSize);
+
+    // Drive on and the low band raised, so that a restore which loses them shows.
+    parameterNamed ("dswitcH Power")->setValueNotifyingHost (1.0f);
+    parameterNamed ("LBandGain")->setValueNotifyingHost (0.8f);
+    runSine (*instance);
+    juce::MemoryBlock session;
+    instance->getStateInformation (session);
+
+    std::map<juce::String, float> sessionValues;
+    for (auto* parameter : pluginParameters())
+        sessionValues[parameterName (*parameter)] = parameter->getValue();
+
+    for (auto* parameter : pluginParameters())
+        for (const auto nonFinite : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (testing::Message() << parameterName (*parameter) << " at " << nonFinite);
+            instance->setStateInformation (session.getData(), (int) session.getSize());
+
+            parameter->setValueNotifyingHost (nonFinite);
+            runSine (*instance);
+
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto range = buffer.findMinMax (channel, 0, blockSize);
+                EXPECT_TRUE (std::isfinite (range.getStart()) && std::isfinite (range.getEnd()));
+                EXPECT_GT (range.getEnd() - range.getStart(), 0.1f) << "channel " << channel;
+            }
+
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            restored->setStateInformation (defaults.getData(), (int) defaults.getSize());
+            restored->setStateInformation (saved.getData(), (int) saved.getSize());
+            // An LV2 plug-in tells its host the restored values from its next block.
+            runSine (*restored);
+
+            for (auto* other : restored->getParameters())
+            {
+                if (other == restored->getBypassParameter())
+                    continue;
+
+                // NaN leaves the parameter as it was; infinity takes it to that end of its range.
+                const auto name = parameterName (*other);
+                EXPECT_TRUE (std::isfinite (other->getValue())) << name;
+                if (name != parameterName (*parameter) || std::isnan (nonFinite))
+                {
+                    EXPECT_NEAR (other->getValue(), sessionValues.at (name), 1.0e-4f) << name;
+                }
+            }
+        }
+
+    instance->releaseResources();
+    restored->releaseResources();
 }
 
 //==============================================================================

@@ -77,9 +77,13 @@ public:
     bool isValid() const { return instance != nullptr; }
     void activate();
 
-    // Runs one block of silence after sending the given messages; returns the patch:Set messages that the
-    // plug-in wrote to its notification port during that block.
+    // Runs one block of the input channels (silence unless a test fills them) after sending the given messages;
+    // returns the patch:Set messages that the plug-in wrote to its notification port during that block.
     std::vector<PatchSet> run (const std::vector<PatchSet>& messages = {});
+
+    // The two input channels, one block long each, and what the last run wrote to the two outputs.
+    std::vector<float>& input (int channel) { return audio[(size_t) channel]; }
+    const std::vector<float>& output (int channel) const { return audio[2 + (size_t) channel]; }
 
     // The plug-in's state as a host saves it in a session (Turtle text), and back.
     std::string saveState();

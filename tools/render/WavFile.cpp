@@ -6,12 +6,18 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
 constexpr std::uint16_t formatPcm = 1;
 constexpr std::uint16_t formatFloat = 3;
 constexpr std::uint16_t formatExtensible = 0xfffe;
+
+// The rates the plug-in serves. A header may claim any 32-bit rate; one outside these is refused before the
+// plug-in is prepared with it.
+constexpr std::uint32_t lowestRate = 1000;
+constexpr std::uint32_t highestRate = 768000;
 
 // RIFF sizes are 32 bits and count what follows the 8-byte RIFF header, so no WAV file is larger than this.
 constexpr std::uint64_t largestWavFile = 8 + 0xffffffffull;
@@ -70,8 +76,9 @@ Format parseFormat (const unsigned char* chunk, std::uint32_t size, const std::s
         throw std::runtime_error (path + ": only 16- or 24-bit PCM and 32-bit float are supported");
     if (format.channels != 1 && format.channels != 2)
         throw std::runtime_error (path + ": only mono or stereo files are supported");
-    if (format.sampleRate == 0)
-        throw std::runtime_error (path + ": sample rate is 0");
+    if (format.sampleRate < lowestRate || format.sampleRate > highestRate)
+        throw FileRefused (path + ": sample rate " + std::to_string (format.sampleRate) + " Hz is outside "
+                           + std::to_string (lowestRate) + " to " + std::to_string (highestRate) + " Hz");
 
     return format;
 }

@@ -1,63 +1,8 @@
 #include "editor/PresetBox.h"
 
 #include "engine/PresetFileReader.h"
-#include "engine/PresetFolderListing.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <utility>
-#include <vector>
-
-namespace
-{
-    // The folder with every link on its path resolved, so that two ways to one folder compare equal.
-    std::string realPathOf (const juce::File& folder)
-    {
-        std::error_code error;
-        const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-        return error ? folder.getFullPathName().toStdString() : real.string();
-    }
-
-    // Resolving a path costs a look-up for every folder on it, so a sub-folder that is not itself a link
-    // takes its listed parent's real path and its own name instead.
-    std::string realPathOfSubFolder (const juce::File& subFolder, const std::string& parentRealPath)
-    {
-        if (subFolder.isSymbolicLink())
-            return realPathOf (subFolder);
-
-        return (std::filesystem::path (parentRealPath) / subFolder.getFileName().toStdString()).string();
-    }
-
-    // Sorted by full path ignoring case on every platform, as the framework's compareIgnoreCase orders them:
-    // character by character, each upper-cased. Equal paths keep their listing order. The files share their
-    // folder's path, so their names decide; each name is upper-cased once rather than at every comparison.
-    void sortByPathIgnoringCase (std::vector<juce::File>& files)
-    {
-        std::vector<std::pair<std::u32string, juce::File>> keyed;
-        keyed.reserve (files.size());
-
-        for (auto& file : files)
-        {
-            const auto name = file.getFileName();
-            std::u32string key;
-
-            for (auto c = name.getCharPointer(); ! c.isEmpty();)
-                key.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (c.getAndAdvance()));
-
-            keyed.emplace_back (std::move (key), std::move (file));
-        }
-
-        std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-
-        for (size_t i = 0; i < keyed.size(); ++i)
-            files[i] = std::move (keyed[i].second);
-    }
-}
-
 PresetBox::PresetBox (ProcessorPresetManager& presetManager)
-    : manager (presetManager),
-      rootDirectory (presetManager.presetDirectory),
-      fileExtension (presetManager.presetExtension)
+    : manager (presetManager)
 {
     setTextWhenNothingSelected ("No Preset Selected");
     setTextWhenNoChoicesAvailable ("No Presets In Directory");
@@ -76,12 +21,12 @@ PresetBox::~PresetBox()
 
 void PresetBox::refreshMenu()
 {
-    manager.presetFiles.clear();
+    menuModel = PresetMenuModel::build (manager.presetDirectory, manager.presetExtension);
+    manager.presetFiles = menuModel.files();
 
     // Clearing a selection posts a change, so the selected preset is read again once the menu is rebuilt.
     clear (juce::sendNotificationAsync);
-    populateMenu (*getRootMenu(), rootDirectory);
-    nextItemId = 1;
+    drawMenu (*getRootMenu(), menuModel.root());
 
     setText (currentPreset.toString(), juce::dontSendNotification);
 
@@ -89,49 +34,17 @@ void PresetBox::refreshMenu()
         setText (selectedItemText() + "*", juce::dontSendNotification);
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+void PresetBox::drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& folder) const
 {
-    std::unordered_set<std::string> foldersBeingListed;
-    populateMenu (menu, folder, realPathOf (folder), foldersBeingListed);
-}
-
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
-                              std::unordered_set<std::string>& foldersBeingListed)
-{
-    foldersBeingListed.insert (realPath);
-    std::vector<juce::File> presets;
-
-    for (const auto& entry : PresetFolder::list (folder))
+    for (const auto& subFolder : folder.subMenus)
     {
-        const auto& file = entry.file;
-
-        if (file.hasFileExtension (fileExtension))
-        {
-            presets.push_back (file);
-        }
-        else if (entry.isFolder)
-        {
-            // A link back to a folder being listed would repeat it at every level below, branching as it goes.
-            const auto subFolderRealPath = realPathOfSubFolder (file, realPath);
-            if (foldersBeingListed.count (subFolderRealPath) > 0)
-                continue;
-
-            // Filled at once, so item IDs and the manager's list follow the flattened menu order.
-            juce::PopupMenu subMenu;
-            populateMenu (subMenu, file, subFolderRealPath, foldersBeingListed);
-            menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
-        }
+        juce::PopupMenu subMenu;
+        drawMenu (subMenu, subFolder);
+        menu.addSubMenu (subFolder.name, std::move (subMenu), true);
     }
 
-    sortByPathIgnoringCase (presets);
-
-    for (const auto& preset : presets)
-    {
-        menu.addItem (nextItemId++, preset.getFileNameWithoutExtension(), true, false);
-        manager.presetFiles.add (preset);
-    }
-
-    foldersBeingListed.erase (realPath);
+    for (int i = folder.firstItem; i < folder.firstItem + folder.numItems; ++i)
+        menu.addItem (PresetMenuModel::itemId (i), menuModel.itemText (i), true, false);
 }
 
 void PresetBox::updateValueRefs()

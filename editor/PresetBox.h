@@ -3,10 +3,9 @@
 #include <JuceHeader.h>
 
 #include "engine/PresetManager.h"
+#include "engine/PresetMenuModel.h"
 
 #include <atomic>
-#include <string>
-#include <unordered_set>
 
 // Lists the preset folder as a menu (sub-folders as sub-menus), loads the picked preset and shows the
 // current preset's name, followed by "*" once the state has changed since it was loaded or saved.
@@ -18,7 +17,6 @@ public:
     ~PresetBox() override;
 
     void refreshMenu();
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder);
     void updateValueRefs();
 
     // The actions of the save, delete, previous and next buttons beside the box.
@@ -32,17 +30,14 @@ private:
     void answerHostThreadChanges();
     void respondToPropertyChange (const juce::Identifier& property);
 
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
-                       std::unordered_set<std::string>& foldersBeingListed);
+    void drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& folder) const;
     void loadSelectedPreset();
     void readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive);
     juce::String selectedItemText();
 
     ProcessorPresetManager& manager;
+    PresetMenuModel menuModel;
     bool isLoadingPreset = false;
-    int nextItemId = 1;
-    juce::File rootDirectory;
-    juce::String fileExtension;
     juce::Value presetModified;
     juce::Value currentPreset;
 

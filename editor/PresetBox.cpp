@@ -1,6 +1,7 @@
 #include "editor/PresetBox.h"
 
 #include "engine/PresetFileReader.h"
+
 PresetBox::PresetBox (ProcessorPresetManager& presetManager)
     : manager (presetManager)
 {
@@ -24,14 +25,9 @@ void PresetBox::refreshMenu()
     menuModel = PresetMenuModel::build (manager.presetDirectory, manager.presetExtension);
     manager.presetFiles = menuModel.files();
 
-    // Clearing a selection posts a change, so the selected preset is read again once the menu is rebuilt.
-    clear (juce::sendNotificationAsync);
+    clear (juce::dontSendNotification);
     drawMenu (*getRootMenu(), menuModel.root());
-
-    setText (currentPreset.toString(), juce::dontSendNotification);
-
-    if ((bool) presetModified.getValue())
-        setText (selectedItemText() + "*", juce::dontSendNotification);
+    showCurrentPreset();
 }
 
 void PresetBox::drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& folder) const
@@ -45,6 +41,36 @@ void PresetBox::drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& fo
 
     for (int i = folder.firstItem; i < folder.firstItem + folder.numItems; ++i)
         menu.addItem (PresetMenuModel::itemId (i), menuModel.itemText (i), true, false);
+}
+
+void PresetBox::showCurrentPreset()
+{
+    const auto name = currentPreset.toString();
+    const auto index = menuModel.indexOfShownPreset (name, manager.currentPresetFile);
+
+    if (index >= 0)
+        setSelectedId (PresetMenuModel::itemId (index), juce::dontSendNotification);
+    else
+        showWithoutSelection (name.substring (0, maxShownNameLength));
+
+    if ((bool) presetModified.getValue())
+        showModifiedMark();
+}
+
+void PresetBox::showModifiedMark()
+{
+    showWithoutSelection (selectedItemText() + "*");
+}
+
+void PresetBox::showWithoutSelection (const juce::String& text)
+{
+    // The combo box's setText selects the first item of that text, which may stand for another file: a twin
+    // in another folder, or a preset named like the marked one ("A*").
+    setSelectedId (0, juce::dontSendNotification);
+
+    for (auto* child : getChildren())
+        if (auto* textLabel = dynamic_cast<juce::Label*> (child))
+            textLabel->setText (text, juce::dontSendNotification);
 }
 
 void PresetBox::updateValueRefs()
@@ -73,8 +99,23 @@ void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifi
     respondToPropertyChange (property);
 }
 
+void PresetBox::valueTreeRedirected (juce::ValueTree&)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostThreadChanges.redirected = true;
+        hostThreadChanges.triggerAsyncUpdate();
+        return;
+    }
+
+    followRestoredTree();
+}
+
 void PresetBox::answerHostThreadChanges()
 {
+    if (hostThreadChanges.redirected.exchange (false))
+        followRestoredTree();
+
     if (hostThreadChanges.parameter.exchange (false))
         respondToPropertyChange ({});
 
@@ -83,6 +124,18 @@ void PresetBox::answerHostThreadChanges()
 
     if (hostThreadChanges.preset.exchange (false))
         respondToPropertyChange (manager.currentPresetId);
+}
+
+void PresetBox::followRestoredTree()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // A whole new tree (a host's restore or a preset's load): its name and flag are the ones to show. A load
+    // through the box keeps showing the item that was picked.
+    updateValueRefs();
+
+    if (! isLoadingPreset)
+        showCurrentPreset();
 }
 
 void PresetBox::respondToPropertyChange (const juce::Identifier& property)
@@ -105,9 +158,9 @@ void PresetBox::respondToPropertyChange (const juce::Identifier& property)
     if (property == manager.presetModifiedId)
     {
         if ((bool) modified.getValue())
-            setText (selectedItemText() + "*", juce::dontSendNotification);
+            showModifiedMark();
         else
-            setText (state.getProperty (manager.currentPresetId).toString(), juce::sendNotificationAsync);
+            showCurrentPreset();
     }
 
     if (property == manager.currentPresetId)
@@ -156,8 +209,12 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
 
     if (const auto blob = PresetFile::read (file))
     {
+        const auto previousState = manager.apvts.state;
         manager.processor.setStateInformation (blob->getData(), (int) blob->getSize());
-        updateValueRefs();
+
+        // A blob that the processor refused leaves the state, and where it came from, as they were.
+        if (manager.apvts.state != previousState)
+            manager.currentPresetFile = file;
     }
 }
 
@@ -167,14 +224,35 @@ juce::String PresetBox::selectedItemText()
     return index >= 0 ? getItemText (index) : juce::String();
 }
 
-void PresetBox::savePreset()
+void PresetBox::savePreset (const juce::File& file)
 {
     // The save dialog's modal loop may outlive the window.
     juce::Component::SafePointer<PresetBox> alive (this);
-    manager.savePresetInternal (this, juce::File());
+    const auto result = manager.savePresetInternal (this, file);
 
-    if (alive != nullptr)
+    if (alive == nullptr)
+        return;
+
+    if (result == ProcessorPresetManager::SaveResult::failed)
+        tellSaveFailed();
+    else
         refreshMenu();
+}
+
+void PresetBox::tellSaveFailed()
+{
+    // Inside the plug-in's window, where a host cannot hide it behind its own; a click anywhere closes it.
+    juce::Component* window = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (window == nullptr)
+        window = this;
+
+    saveFailedMessage.reset();
+    saveFailedText = std::make_unique<juce::Label> (juce::String(), "Preset not saved.\nThe folder may be missing or read-only, or the disk full.");
+    saveFailedText->setJustificationType (juce::Justification::centred);
+    saveFailedText->setSize (360, 60);
+
+    saveFailedMessage = std::make_unique<juce::CallOutBox> (*saveFailedText, window->getLocalArea (this, getLocalBounds()), window);
+    saveFailedMessage->enterModalState (false);
 }
 
 void PresetBox::deleteSelectedPreset()

@@ -80,3 +80,13 @@ PresetMenuModel PresetMenuModel::build (const juce::File& folder, const juce::St
     walk.list (model.rootMenu, folder);
     return model;
 }
+
+int PresetMenuModel::indexOfShownPreset (const juce::String& name, const juce::File& sourceFile) const
+{
+    if (sourceFile != juce::File() && sourceFile.getFileNameWithoutExtension() == name)
+        return presetFiles.indexOf (sourceFile);
+
+    const auto first = itemTexts.indexOf (name);
+    const auto another = first >= 0 ? itemTexts.indexOf (name, false, first + 1) : -1;
+    return another < 0 ? first : -1;
+}

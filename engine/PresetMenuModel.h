@@ -28,6 +28,12 @@ public:
     int getNumItems() const noexcept { return presetFiles.size(); }
     const juce::String& itemText (int index) const { return itemTexts.getReference (index); }
     static int itemId (int index) noexcept { return index + 1; }
+
+    // The item that the shown preset stands for, or -1 when none can be told. The file that the state was
+    // last loaded from or saved to decides when it carries that name; otherwise only a name that a single
+    // item carries does, since of several items of one name any but the right one would be the wrong file.
+    int indexOfShownPreset (const juce::String& name, const juce::File& sourceFile) const;
+
 private:
     Menu rootMenu;
     juce::Array<juce::File> presetFiles;

@@ -212,26 +212,6 @@ TEST_F (PresetBoxTest, DeletingTheShownPresetRemovesItWithoutAQuestion)
     EXPECT_FALSE ((bool) processor.apvts->state.getProperty (manager->presetModifiedId));
 }
 
-// The save button's work after the dialog: the manager writes the file, the box rebuilds its menu.
-TEST_F (PresetBoxTest, SavingUnderANameThatAnEarlierItemCarriesLoadsTheEarlierItem)
-{
-    writePreset ("Drums/A.rcp", 3000.0f);
-    writePreset ("A.rcp", 2000.0f);
-    openBox();
-    box->setSelectedItemIndex (1, juce::sendNotificationAsync);
-    letMessagesRun();
-    ASSERT_FLOAT_EQ (knob3(), 2000.0f);
-
-    set ("knob3", 5000.0f);
-    manager->savePresetInternal (box.get(), folder.getChildFile ("A.rcp"));
-    box->refreshMenu();
-    letMessagesRun();
-
-    EXPECT_EQ (box->getSelectedItemIndex(), 0);
-    EXPECT_EQ (box->getText(), "A");
-    EXPECT_FLOAT_EQ (knob3(), 3000.0f);
-}
-
 TEST_F (PresetBoxTest, NameThatMatchesNoItemIsShownWithoutSelection)
 {
     writePreset ("A.rcp");

@@ -236,4 +236,47 @@ INSTANTIATE_TEST_SUITE_P (Table, PresetMenuLinks,
                    diamondTexts(), diamondLevels }),
     [] (const auto& row) { return std::string (row.param.name); });
 
+// Of the presets Lead.rcp and Sub/Lead.rcp, which item the shown preset stands for.
+struct ShownPresetCase
+{
+    const char* name;
+    const char* shownName;
+    const char* sourceFile;  // below the preset folder, "/" for the one outside it, "" when not known
+    const char* expected;    // below the preset folder, "" for none
+};
+
+std::ostream& operator<< (std::ostream& stream, const ShownPresetCase& row) { return stream << row.name; }
+
+class PresetMenuShownPreset : public PresetMenuModelTest,
+                              public ::testing::WithParamInterface<ShownPresetCase>
+{
+};
+
+TEST_P (PresetMenuShownPreset, IsTheFileItCameFromOrTheOnlyItemOfItsName)
+{
+    for (const auto* file : { "Lead.rcp", "Sub/Lead.rcp", "Solo.rcp" })
+        makeFile (presets / file);
+    makeFile (outside / "Solo.rcp");
+
+    const std::string source = GetParam().sourceFile;
+    const auto sourceFile = source.empty() ? juce::File()
+                          : source == "/" ? juce::File ((outside / "Solo.rcp").string())
+                                          : juce::File ((presets / source).string());
+
+    const auto model = build();
+    const auto index = model.indexOfShownPreset (GetParam().shownName, sourceFile);
+
+    EXPECT_EQ (index >= 0 ? listed (model)[(size_t) index] : std::string(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PresetMenuShownPreset,
+    ::testing::Values (
+        ShownPresetCase { "TwinLoadedFromTheFolder", "Lead", "Lead.rcp", "Lead.rcp" },
+        ShownPresetCase { "TwinLoadedFromTheSubFolder", "Lead", "Sub/Lead.rcp", "Sub/Lead.rcp" },
+        ShownPresetCase { "TwinOfUnknownSource", "Lead", "", "" },
+        ShownPresetCase { "TwinWhileTheSourceIsAnotherPreset", "Lead", "Solo.rcp", "" },
+        ShownPresetCase { "OnlyItemOfItsName", "Solo", "", "Solo.rcp" },
+        ShownPresetCase { "SourceOfThatNameOutsideTheMenu", "Solo", "/", "" },
+        ShownPresetCase { "NameThatNoItemCarries", "Gone", "Lead.rcp", "" }),
+    [] (const auto& row) { return std::string (row.param.name); });
 } // namespace

@@ -1,8 +1,7 @@
-// Building the preset box's menu (refreshMenu, as at every refresh of the window) for large preset folders:
-// 20,000 presets in one folder, and 1,000 folders nested one inside the next with a preset in each. Prints
-// the wall-clock time of one build.
-#include "editor/PresetBox.h"
-#include "engine/PluginProcessor.h"
+// Building the preset menu's model (the folder walk that the preset box runs at every refresh of the window)
+// for large preset folders: 20,000 presets in one folder, and 1,000 folders nested one inside the next with a
+// preset in each. Prints the wall-clock time of one build.
+#include "engine/PresetMenuModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,15 +55,12 @@ juce::File nestedFolder()
 
 void buildMenu (benchmark::State& state, const juce::File& folder)
 {
-    ReruderezAudioProcessor processor;
-    ProcessorPresetManager manager (processor, *processor.apvts, folder);
-    folder.getChildFile ("Default.rcp").deleteFile();
-    PresetBox box (manager);
+    int presets = 0;
 
     for (auto _ : state)
-        box.refreshMenu();
+        presets = PresetMenuModel::build (folder, ".rcp").getNumItems();
 
-    state.counters["presets"] = manager.presetFiles.size();
+    state.counters["presets"] = presets;
 }
 
 void presetMenuFlat (benchmark::State& state) { buildMenu (state, flatFolder()); }

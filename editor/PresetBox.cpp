@@ -1,63 +1,9 @@
 #include "editor/PresetBox.h"
 
 #include "engine/PresetFileReader.h"
-#include "engine/PresetFolderListing.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <utility>
-#include <vector>
-
-namespace
-{
-    // The folder with every link on its path resolved, so that two ways to one folder compare equal.
-    std::string realPathOf (const juce::File& folder)
-    {
-        std::error_code error;
-        const auto real = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-        return error ? folder.getFullPathName().toStdString() : real.string();
-    }
-
-    // Resolving a path costs a look-up for every folder on it, so a sub-folder that is not itself a link
-    // takes its listed parent's real path and its own name instead.
-    std::string realPathOfSubFolder (const juce::File& subFolder, const std::string& parentRealPath)
-    {
-        if (subFolder.isSymbolicLink())
-            return realPathOf (subFolder);
-
-        return (std::filesystem::path (parentRealPath) / subFolder.getFileName().toStdString()).string();
-    }
-
-    // Sorted by full path ignoring case on every platform, as the framework's compareIgnoreCase orders them:
-    // character by character, each upper-cased. Equal paths keep their listing order. The files share their
-    // folder's path, so their names decide; each name is upper-cased once rather than at every comparison.
-    void sortByPathIgnoringCase (std::vector<juce::File>& files)
-    {
-        std::vector<std::pair<std::u32string, juce::File>> keyed;
-        keyed.reserve (files.size());
-
-        for (auto& file : files)
-        {
-            const auto name = file.getFileName();
-            std::u32string key;
-
-            for (auto c = name.getCharPointer(); ! c.isEmpty();)
-                key.push_back ((char32_t) juce::CharacterFunctions::toUpperCase (c.getAndAdvance()));
-
-            keyed.emplace_back (std::move (key), std::move (file));
-        }
-
-        std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-
-        for (size_t i = 0; i < keyed.size(); ++i)
-            files[i] = std::move (keyed[i].second);
-    }
-}
 
 PresetBox::PresetBox (ProcessorPresetManager& presetManager)
-    : manager (presetManager),
-      rootDirectory (presetManager.presetDirectory),
-      fileExtension (presetManager.presetExtension)
+    : manager (presetManager)
 {
     setTextWhenNothingSelected ("No Preset Selected");
     setTextWhenNoChoicesAvailable ("No Presets In Directory");
@@ -76,62 +22,55 @@ PresetBox::~PresetBox()
 
 void PresetBox::refreshMenu()
 {
-    manager.presetFiles.clear();
+    menuModel = PresetMenuModel::build (manager.presetDirectory, manager.presetExtension);
+    manager.presetFiles = menuModel.files();
 
-    // Clearing a selection posts a change, so the selected preset is read again once the menu is rebuilt.
-    clear (juce::sendNotificationAsync);
-    populateMenu (*getRootMenu(), rootDirectory);
-    nextItemId = 1;
+    clear (juce::dontSendNotification);
+    drawMenu (*getRootMenu(), menuModel.root());
+    showCurrentPreset();
+}
 
-    setText (currentPreset.toString(), juce::dontSendNotification);
+void PresetBox::drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& folder) const
+{
+    for (const auto& subFolder : folder.subMenus)
+    {
+        juce::PopupMenu subMenu;
+        drawMenu (subMenu, subFolder);
+        menu.addSubMenu (subFolder.name, std::move (subMenu), true);
+    }
+
+    for (int i = folder.firstItem; i < folder.firstItem + folder.numItems; ++i)
+        menu.addItem (PresetMenuModel::itemId (i), menuModel.itemText (i), true, false);
+}
+
+void PresetBox::showCurrentPreset()
+{
+    const auto name = currentPreset.toString();
+    const auto index = menuModel.indexOfShownPreset (name, manager.currentPresetFile);
+
+    if (index >= 0)
+        setSelectedId (PresetMenuModel::itemId (index), juce::dontSendNotification);
+    else
+        showWithoutSelection (name.substring (0, maxShownNameLength));
 
     if ((bool) presetModified.getValue())
-        setText (selectedItemText() + "*", juce::dontSendNotification);
+        showModifiedMark();
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder)
+void PresetBox::showModifiedMark()
 {
-    std::unordered_set<std::string> foldersBeingListed;
-    populateMenu (menu, folder, realPathOf (folder), foldersBeingListed);
+    showWithoutSelection (selectedItemText() + "*");
 }
 
-void PresetBox::populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
-                              std::unordered_set<std::string>& foldersBeingListed)
+void PresetBox::showWithoutSelection (const juce::String& text)
 {
-    foldersBeingListed.insert (realPath);
-    std::vector<juce::File> presets;
+    // The combo box's setText selects the first item of that text, which may stand for another file: a twin
+    // in another folder, or a preset named like the marked one ("A*").
+    setSelectedId (0, juce::dontSendNotification);
 
-    for (const auto& entry : PresetFolder::list (folder))
-    {
-        const auto& file = entry.file;
-
-        if (file.hasFileExtension (fileExtension))
-        {
-            presets.push_back (file);
-        }
-        else if (entry.isFolder)
-        {
-            // A link back to a folder being listed would repeat it at every level below, branching as it goes.
-            const auto subFolderRealPath = realPathOfSubFolder (file, realPath);
-            if (foldersBeingListed.count (subFolderRealPath) > 0)
-                continue;
-
-            // Filled at once, so item IDs and the manager's list follow the flattened menu order.
-            juce::PopupMenu subMenu;
-            populateMenu (subMenu, file, subFolderRealPath, foldersBeingListed);
-            menu.addSubMenu (file.getFileNameWithoutExtension(), std::move (subMenu), true);
-        }
-    }
-
-    sortByPathIgnoringCase (presets);
-
-    for (const auto& preset : presets)
-    {
-        menu.addItem (nextItemId++, preset.getFileNameWithoutExtension(), true, false);
-        manager.presetFiles.add (preset);
-    }
-
-    foldersBeingListed.erase (realPath);
+    for (auto* child : getChildren())
+        if (auto* textLabel = dynamic_cast<juce::Label*> (child))
+            textLabel->setText (text, juce::dontSendNotification);
 }
 
 void PresetBox::updateValueRefs()
@@ -160,8 +99,23 @@ void PresetBox::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifi
     respondToPropertyChange (property);
 }
 
+void PresetBox::valueTreeRedirected (juce::ValueTree&)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        hostThreadChanges.redirected = true;
+        hostThreadChanges.triggerAsyncUpdate();
+        return;
+    }
+
+    followRestoredTree();
+}
+
 void PresetBox::answerHostThreadChanges()
 {
+    if (hostThreadChanges.redirected.exchange (false))
+        followRestoredTree();
+
     if (hostThreadChanges.parameter.exchange (false))
         respondToPropertyChange ({});
 
@@ -170,6 +124,18 @@ void PresetBox::answerHostThreadChanges()
 
     if (hostThreadChanges.preset.exchange (false))
         respondToPropertyChange (manager.currentPresetId);
+}
+
+void PresetBox::followRestoredTree()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // A whole new tree (a host's restore or a preset's load): its name and flag are the ones to show. A load
+    // through the box keeps showing the item that was picked.
+    updateValueRefs();
+
+    if (! isLoadingPreset)
+        showCurrentPreset();
 }
 
 void PresetBox::respondToPropertyChange (const juce::Identifier& property)
@@ -192,9 +158,9 @@ void PresetBox::respondToPropertyChange (const juce::Identifier& property)
     if (property == manager.presetModifiedId)
     {
         if ((bool) modified.getValue())
-            setText (selectedItemText() + "*", juce::dontSendNotification);
+            showModifiedMark();
         else
-            setText (state.getProperty (manager.currentPresetId).toString(), juce::sendNotificationAsync);
+            showCurrentPreset();
     }
 
     if (property == manager.currentPresetId)
@@ -243,8 +209,12 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
 
     if (const auto blob = PresetFile::read (file))
     {
+        const auto previousState = manager.apvts.state;
         manager.processor.setStateInformation (blob->getData(), (int) blob->getSize());
-        updateValueRefs();
+
+        // A blob that the processor refused leaves the state, and where it came from, as they were.
+        if (manager.apvts.state != previousState)
+            manager.currentPresetFile = file;
     }
 }
 
@@ -254,14 +224,35 @@ juce::String PresetBox::selectedItemText()
     return index >= 0 ? getItemText (index) : juce::String();
 }
 
-void PresetBox::savePreset()
+void PresetBox::savePreset (const juce::File& file)
 {
     // The save dialog's modal loop may outlive the window.
     juce::Component::SafePointer<PresetBox> alive (this);
-    manager.savePresetInternal (this, juce::File());
+    const auto result = manager.savePresetInternal (this, file);
 
-    if (alive != nullptr)
+    if (alive == nullptr)
+        return;
+
+    if (result == ProcessorPresetManager::SaveResult::failed)
+        tellSaveFailed();
+    else
         refreshMenu();
+}
+
+void PresetBox::tellSaveFailed()
+{
+    // Inside the plug-in's window, where a host cannot hide it behind its own; a click anywhere closes it.
+    juce::Component* window = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (window == nullptr)
+        window = this;
+
+    saveFailedMessage.reset();
+    saveFailedText = std::make_unique<juce::Label> (juce::String(), "Preset not saved.\nThe folder may be missing or read-only, or the disk full.");
+    saveFailedText->setJustificationType (juce::Justification::centred);
+    saveFailedText->setSize (360, 60);
+
+    saveFailedMessage = std::make_unique<juce::CallOutBox> (*saveFailedText, window->getLocalArea (this, getLocalBounds()), window);
+    saveFailedMessage->enterModalState (false);
 }
 
 void PresetBox::deleteSelectedPreset()

@@ -3,13 +3,13 @@
 #include <JuceHeader.h>
 
 #include "engine/PresetManager.h"
+#include "engine/PresetMenuModel.h"
 
 #include <atomic>
-#include <string>
-#include <unordered_set>
 
-// Lists the preset folder as a menu (sub-folders as sub-menus), loads the picked preset and shows the
-// current preset's name, followed by "*" once the state has changed since it was loaded or saved.
+// Shows the preset folder's menu (sub-folders as sub-menus), loads the picked preset and shows the current
+// preset's name, followed by "*" once the state has changed since it was loaded or saved. Only the user's
+// pick and the previous and next buttons load a preset: rebuilding the menu or showing a name never does.
 class PresetBox : public juce::ComboBox,
                   public juce::ValueTree::Listener
 {
@@ -18,33 +18,44 @@ public:
     ~PresetBox() override;
 
     void refreshMenu();
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder);
     void updateValueRefs();
 
-    // The actions of the save, delete, previous and next buttons beside the box.
-    void savePreset();
+    // The actions of the save, delete, previous and next buttons beside the box. An empty file asks the user
+    // where to save; a save that fails says so and leaves the box as it was.
+    void savePreset (const juce::File& file = juce::File());
     void deleteSelectedPreset();
     void selectPreviousPreset();
     void selectNextPreset();
 
+    // Longer than any file name, so that a name an item carries is shown whole; a longer one (a state may
+    // carry megabytes) would make every paint of the box take seconds.
+    static constexpr int maxShownNameLength = 256;
+
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
     void answerHostThreadChanges();
     void respondToPropertyChange (const juce::Identifier& property);
+    void followRestoredTree();
 
-    void populateMenu (juce::PopupMenu& menu, const juce::File& folder, const std::string& realPath,
-                       std::unordered_set<std::string>& foldersBeingListed);
+    void drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& folder) const;
+    void showCurrentPreset();
+    void showModifiedMark();
+    void showWithoutSelection (const juce::String& text);
+    void tellSaveFailed();
     void loadSelectedPreset();
     void readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive);
     juce::String selectedItemText();
 
     ProcessorPresetManager& manager;
+    PresetMenuModel menuModel;
     bool isLoadingPreset = false;
-    int nextItemId = 1;
-    juce::File rootDirectory;
-    juce::String fileExtension;
     juce::Value presetModified;
     juce::Value currentPreset;
+
+    // The message of a failed save, inside the window.
+    std::unique_ptr<juce::Label> saveFailedText;
+    std::unique_ptr<juce::CallOutBox> saveFailedMessage;
 
     // Changes heard on a host's thread, answered on the message thread.
     struct HostThreadChanges : juce::AsyncUpdater
@@ -53,7 +64,7 @@ private:
         void handleAsyncUpdate() override { box.answerHostThreadChanges(); }
 
         PresetBox& box;
-        std::atomic<bool> parameter { false }, modified { false }, preset { false };
+        std::atomic<bool> redirected { false }, parameter { false }, modified { false }, preset { false };
     };
 
     HostThreadChanges hostThreadChanges { *this };

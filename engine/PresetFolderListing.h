@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include <string>
 #include <vector>
 
 // Lists a preset folder without the framework's directory iterator: on Linux that copies each name's raw
@@ -13,11 +14,19 @@ namespace PresetFolder
     struct Entry
     {
         juce::File file;
-        bool isFolder = false;  // after following links
+        bool isFolder = false;       // after following links
+        std::string folderIdentity;  // for a folder: the same for every path that reaches it
     };
 
     // The folder's entries in listing order, "." and ".." and unrepresentable names left out.
     std::vector<Entry> list (const juce::File& folder);
+
+    // Tells real folders apart whatever path reaches them (links, bind mounts); empty when there is none.
+    std::string identityOf (const juce::File& folder);
+
+    // The entry of that name in the folder, whatever the name: the framework's getChildFile reads a name that
+    // begins with "~" as a path of its own (a home folder, or a path relative to the working directory).
+    juce::File childOf (const juce::File& folder, const juce::String& name);
 
     // True when a text built from these zero-terminated bytes holds exactly these bytes.
     bool holdsNameExactly (const char* name);

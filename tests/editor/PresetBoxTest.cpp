@@ -1,9 +1,6 @@
-#include "editor/PresetBox.h"
+#include "PresetBoxFixture.h"
 #include "engine/PresetFolderListing.h"
 #include "support/HangGuard.h"
-#include "support/ProcessorFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,84 +13,6 @@
 
 namespace
 {
-// A preset box on its own preset folder in the temporary home, over the fixture's processor state.
-class PresetBoxTest : public ProcessorTest
-{
-protected:
-    PresetBoxTest()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("presets", {}, false);
-        manager = std::make_unique<ProcessorPresetManager> (processor, *processor.apvts, folder);
-        folder.getChildFile ("Default.rcp").deleteFile();
-    }
-
-    // Writes the current state as a preset named after the file, with the third band's frequency as its mark.
-    void writePreset (const juce::String& relativePath, float knob3 = 1000.0f)
-    {
-        const auto file = folder.getChildFile (relativePath);
-        file.getParentDirectory().createDirectory();
-        set ("knob3", knob3);
-        manager->savePresetInternal (nullptr, file);
-    }
-
-    // Two presets told apart by the third band's frequency: A at 2000 Hz, B at 3000 Hz.
-    void writePresetsAAndB()
-    {
-        writePreset ("A.rcp", 2000.0f);
-        writePreset ("B.rcp", 3000.0f);
-    }
-
-    PresetBox& openBox()
-    {
-        box = std::make_unique<PresetBox> (*manager);
-        return *box;
-    }
-
-    juce::StringArray itemTexts()
-    {
-        juce::StringArray texts;
-        for (int i = 0; i < box->getNumItems(); ++i)
-            texts.add (box->getItemText (i));
-        return texts;
-    }
-
-    juce::StringArray managerListNames()
-    {
-        juce::StringArray names;
-        for (const auto& file : manager->presetFiles)
-            names.add (file.getRelativePathFrom (folder));
-        return names;
-    }
-
-    float knob3() { return param ("knob3").convertFrom0to1 (param ("knob3").getValue()); }
-
-    // Lets posted combo-box changes run the load handler.
-    static void letMessagesRun() { juce::MessageManager::getInstance()->runDispatchLoopUntil (40); }
-
-    void pick (const juce::String& text)
-    {
-        for (int i = 0; i < box->getNumItems(); ++i)
-            if (box->getItemText (i) == text)
-                box->setSelectedItemIndex (i, juce::sendNotificationAsync);
-
-        letMessagesRun();
-    }
-
-    // Parameter values reach the state tree when the state object flushes them.
-    void flushParameters() { processor.apvts->copyState(); }
-
-    // A parameter change as the box hears of it: the state object copies the new value into the tree.
-    void changeMidGain (float gain)
-    {
-        set ("knob6", gain);
-        flushParameters();
-    }
-
-    juce::File folder;
-    std::unique_ptr<ProcessorPresetManager> manager;
-    std::unique_ptr<PresetBox> box;
-};
-
 TEST_F (PresetBoxTest, PresetsOfAFolderAreSortedIgnoringCase)
 {
     writePreset ("b.rcp");
@@ -164,31 +83,6 @@ TEST_F (PresetBoxTest, NextWrapsFromTheLastItemAcrossSubMenusToTheFirst)
 
     EXPECT_EQ (box->getText(), "Kick");
     EXPECT_FLOAT_EQ (knob3(), 4000.0f);
-}
-
-// Links are followed, but one that leads back to a folder being listed would list it again at every level below.
-TEST_F (PresetBoxTest, LinkBackToTheRootFolderIsLeftOut)
-{
-    writePreset ("A.rcp");
-    writePreset ("Drums/Kick.rcp");
-    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("Drums/Root"), true));
-    openBox();
-
-    EXPECT_EQ (itemTexts(), juce::StringArray ({ "Kick", "A" }));
-}
-
-// Each folder is entered once more through the other's link, and no further.
-TEST_F (PresetBoxTest, TwoFoldersLinkedToEachOtherAreListedTwiceEach)
-{
-    writePreset ("Drums/Kick.rcp");
-    writePreset ("Keys/Piano.rcp");
-    ASSERT_TRUE (folder.getChildFile ("Keys").createSymbolicLink (folder.getChildFile ("Drums/ToKeys"), true));
-    ASSERT_TRUE (folder.getChildFile ("Drums").createSymbolicLink (folder.getChildFile ("Keys/ToDrums"), true));
-    openBox();
-
-    auto texts = itemTexts();
-    texts.sort (false);
-    EXPECT_EQ (texts, juce::StringArray ({ "Kick", "Kick", "Piano", "Piano" }));
 }
 
 TEST_F (PresetBoxTest, ExtensionIsMatchedIgnoringCaseAndHiddenFilesAndFoldersCount)
@@ -316,26 +210,6 @@ TEST_F (PresetBoxTest, DeletingTheShownPresetRemovesItWithoutAQuestion)
     EXPECT_EQ (box->getTextWhenNothingSelected(), "No Preset Selected");
     EXPECT_EQ (processor.apvts->state.getProperty (manager->currentPresetId).toString(), "");
     EXPECT_FALSE ((bool) processor.apvts->state.getProperty (manager->presetModifiedId));
-}
-
-// The save button's work after the dialog: the manager writes the file, the box rebuilds its menu.
-TEST_F (PresetBoxTest, SavingUnderANameThatAnEarlierItemCarriesLoadsTheEarlierItem)
-{
-    writePreset ("Drums/A.rcp", 3000.0f);
-    writePreset ("A.rcp", 2000.0f);
-    openBox();
-    box->setSelectedItemIndex (1, juce::sendNotificationAsync);
-    letMessagesRun();
-    ASSERT_FLOAT_EQ (knob3(), 2000.0f);
-
-    set ("knob3", 5000.0f);
-    manager->savePresetInternal (box.get(), folder.getChildFile ("A.rcp"));
-    box->refreshMenu();
-    letMessagesRun();
-
-    EXPECT_EQ (box->getSelectedItemIndex(), 0);
-    EXPECT_EQ (box->getText(), "A");
-    EXPECT_FLOAT_EQ (knob3(), 3000.0f);
 }
 
 TEST_F (PresetBoxTest, NameThatMatchesNoItemIsShownWithoutSelection)

@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/HostParameterAnnouncer.h"
+#include "engine/StateSnapshot.h"
 #include "engine/StateBlobReader.h"
 
 #include <cmath>
@@ -24,16 +25,11 @@ bool parameterValuesAreFinite (const juce::ValueTree& tree)
 
 void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
-
-    // Values that the state object's timer has not copied into the tree yet go into a copy of it. Flushing
-    // the tree itself (copyState) would call its listeners, the editor's among them, on the host's saving
-    // thread; the timer still brings the values into the tree on the message thread.
-    auto tree = apvts->state.createCopy();
-
-    for (auto child : tree)
-        if (const auto* value = apvts->getRawParameterValue (child[idProperty].toString()))
-            child.setProperty (valueProperty, value->load(), nullptr);
+    // Values that the state object's timer has not copied into the tree yet are filled in from the
+    // parameters. While the preset manager writes the default preset the processor is still being built,
+    // before the snapshot exists, and no other thread can reach its tree.
+    const auto tree = stateSnapshot != nullptr ? stateSnapshot->copyForSaving()
+                                               : StateSnapshot::withCurrentValues (apvts->state.createCopy(), *apvts);
 
     juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
@@ -43,9 +39,8 @@ void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     const auto tree = StateBlob::read (data, (size_t) juce::jmax (0, sizeInBytes));
 
-    // replaceState is a plain assignment taken under the state object's lock, which its flush timer shares.
     if (tree.isValid() && parameterValuesAreFinite (tree))
-        apvts->replaceState (tree);
+        stateSnapshot->replaceState (tree);
 
     HostParameterAnnouncer::announceCurrentValues (*this);
 }

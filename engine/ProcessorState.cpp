@@ -25,13 +25,18 @@ bool parameterValuesAreFinite (const juce::ValueTree& tree)
 
 void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // Values that the state object's timer has not copied into the tree yet are filled in from the
-    // parameters. While the preset manager writes the default preset the processor is still being built,
-    // before the snapshot exists, and no other thread can reach its tree.
-    const auto tree = stateSnapshot != nullptr ? stateSnapshot->copyForSaving()
-                                               : StateSnapshot::withCurrentValues (apvts->state.createCopy(), *apvts);
-
     juce::MemoryOutputStream stream (destData, false);
+
+    if (stateSnapshot != nullptr)
+    {
+        stateSnapshot->write (stream);
+        return;
+    }
+
+    // The preset manager writes the default preset while the processor is still being built, before the
+    // snapshot exists; no other thread can reach the tree yet.
+    auto tree = apvts->state.createCopy();
+    StateSnapshot::fillInCurrentValues (tree, *apvts);
     tree.writeToStream (stream);
 }
 

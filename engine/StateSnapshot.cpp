@@ -17,7 +17,7 @@ StateSnapshot::~StateSnapshot()
     cancelPendingUpdate();
 }
 
-juce::ValueTree StateSnapshot::copyForSaving()
+void StateSnapshot::write (juce::OutputStream& stream)
 {
     const std::lock_guard<std::recursive_mutex> lock (mutex);
 
@@ -25,7 +25,9 @@ juce::ValueTree StateSnapshot::copyForSaving()
     if (stale && juce::MessageManager::existsAndIsCurrentThread())
         refresh();
 
-    return withCurrentValues (copy.createCopy(), apvts);
+    // The copy is private, so the values go straight into it rather than into a copy of the copy.
+    fillInCurrentValues (copy, apvts);
+    copy.writeToStream (stream);
 }
 
 void StateSnapshot::replaceState (const juce::ValueTree& newState)
@@ -35,22 +37,21 @@ void StateSnapshot::replaceState (const juce::ValueTree& newState)
     refresh();
 }
 
-juce::ValueTree StateSnapshot::withCurrentValues (juce::ValueTree tree, juce::AudioProcessorValueTreeState& state)
+void StateSnapshot::fillInCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
 {
     for (auto child : tree)
         if (const auto* value = state.getRawParameterValue (child[idProperty].toString()))
             child.setProperty (valueProperty, value->load(), nullptr);
-
-    return tree;
 }
 
 void StateSnapshot::refresh()
 {
     stale = false;
 
-    // Off the message thread the state object's lock keeps its timer from writing into the tree while it is
-    // copied. Its flush calls the tree's listeners, which a save on the message thread must not do; there the
-    // timer cannot run meanwhile anyway.
+    // Off the message thread (a restore from a host's thread) the state object's lock keeps its timer from
+    // writing into the tree while it is copied; the flush that comes with it calls the tree's listeners, as
+    // replaceState has just done there. On the message thread the timer cannot run meanwhile, and a save
+    // there must call no listener.
     copy = juce::MessageManager::existsAndIsCurrentThread() ? apvts.state.createCopy() : apvts.copyState();
 }
 

@@ -7,8 +7,8 @@
 
 // Hosts save the state from threads of their own, at any moment, while the message thread changes the state
 // tree: presets are loaded, saved and deleted, and the state object copies parameter values into it. A save
-// therefore never reads the live tree; it takes this private copy of it, kept current from the tree's own
-// notifications, and fills in every parameter's current value.
+// therefore never reads the live tree: it writes this private copy of it, kept current from the tree's own
+// notifications, with every parameter's current value filled in.
 class StateSnapshot : private juce::ValueTree::Listener,
                       private juce::AsyncUpdater
 {
@@ -17,16 +17,16 @@ public:
     explicit StateSnapshot (juce::AudioProcessorValueTreeState& state);
     ~StateSnapshot() override;
 
-    // The whole state to save, on any thread. On the message thread it holds every change made so far;
+    // Writes the whole state, on any thread. On the message thread it holds every change made so far;
     // elsewhere it may be the state from just before the message thread's latest change.
-    juce::ValueTree copyForSaving();
+    void write (juce::OutputStream& stream);
 
     // Replaces the live tree and the copy together, on any thread, so that no save sees the parameters of
     // one state with the tree of another.
     void replaceState (const juce::ValueTree& newState);
 
-    // The tree with each direct child whose "id" names a parameter carrying that parameter's current value.
-    static juce::ValueTree withCurrentValues (juce::ValueTree tree, juce::AudioProcessorValueTreeState& state);
+    // Gives each direct child whose "id" names a parameter that parameter's current value.
+    static void fillInCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
 
 private:
     void refresh();

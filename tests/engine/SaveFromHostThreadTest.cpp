@@ -75,6 +75,9 @@ juce::ValueTree currentState (ReruderezAudioProcessor& processor)
     return tree;
 }
 
+// A save on a host's thread cannot read the live tree: it writes a copy that the message thread keeps current.
+// A change made on the message thread reaches it once the message loop has run, a restore on any thread
+// before the restore returns; either way the host saves the state as it stands.
 TEST_P (SaveFromHostThread, HoldsTheChange)
 {
     ReruderezAudioProcessor processor;

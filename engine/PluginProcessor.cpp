@@ -2,6 +2,7 @@
 
 #include "editor/PluginEditor.h"
 #include "engine/PresetManager.h"
+#include "engine/StateSnapshot.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ ReruderezAudioProcessor::ReruderezAudioProcessor()
     apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "Viviruz3", generateLayout());
 
     presetManager = std::make_unique<ProcessorPresetManager> (*this, *apvts, ProcessorPresetManager::defaultPresetDirectory());
+    stateSnapshot = std::make_unique<StateSnapshot> (*apvts);
 
     auto raw = [this] (const char* id) { return apvts->getRawParameterValue (id); };
     inputGainParam    = raw ("knob13");

@@ -13,6 +13,7 @@
 #include "engine/StereoCascade.h"
 
 class ProcessorPresetManager;
+class StateSnapshot;
 
 class ReruderezAudioProcessor : public juce::AudioProcessor
 {
@@ -114,6 +115,8 @@ public:
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::unique_ptr<ProcessorPresetManager> presetManager;
+    // What a save writes, safe to read from a host's thread (see StateSnapshot).
+    std::unique_ptr<StateSnapshot> stateSnapshot;
 
     juce::AudioBuffer<float> dryBuffer;
     int currentOversamplingIndex = -1;

@@ -2,6 +2,7 @@
 
 #include "engine/HostParameterAnnouncer.h"
 #include "engine/PresetFileReader.h"
+#include "engine/StateSnapshot.h"
 #include "engine/StateBlobReader.h"
 
 #include <cmath>
@@ -25,18 +26,18 @@ bool parameterValuesAreFinite (const juce::ValueTree& tree)
 
 void ReruderezAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
-
-    // Values that the state object's timer has not copied into the tree yet go into a copy of it. Flushing
-    // the tree itself (copyState) would call its listeners, the editor's among them, on the host's saving
-    // thread; the timer still brings the values into the tree on the message thread.
-    auto tree = apvts->state.createCopy();
-
-    for (auto child : tree)
-        if (const auto* value = apvts->getRawParameterValue (child[idProperty].toString()))
-            child.setProperty (valueProperty, value->load(), nullptr);
-
     juce::MemoryOutputStream stream (destData, false);
+
+    if (stateSnapshot != nullptr)
+    {
+        stateSnapshot->write (stream);
+        return;
+    }
+
+    // The preset manager writes the default preset while the processor is still being built, before the
+    // snapshot exists; no other thread can reach the tree yet.
+    auto tree = apvts->state.createCopy();
+    StateSnapshot::fillInCurrentValues (tree, *apvts);
     tree.writeToStream (stream);
 }
 
@@ -49,9 +50,8 @@ void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const auto tree = StateBlob::read (data, (size_t) juce::jmax (0, sizeInBytes));
 
-    // replaceState is a plain assignment taken under the state object's lock, which its flush timer shares.
     if (tree.isValid() && parameterValuesAreFinite (tree))
-        apvts->replaceState (tree);
+        stateSnapshot->replaceState (tree);
 
     HostParameterAnnouncer::announceCurrentValues (*this);
 }

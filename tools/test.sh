@@ -5,6 +5,8 @@
 #   tools/test.sh --sanitize   the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 #   tools/test.sh --release    the engine tests alone in an optimised build, in build/release-test: the sound
 #                              must come out bit for bit the same after the compiler's optimisations too
+#   tools/test.sh --thread     the engine and editor tests under ThreadSanitizer, in build/thread (the
+#                              plug-in formats are not built: the LV2 manifest helper would load the plug-in)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -12,6 +14,7 @@ bash "$root/tools/install-deps.sh"
 build="$root/build/test"
 config=Debug
 sanitize=OFF
+tsan=OFF
 tools=ON
 targets=()
 only=()
@@ -28,9 +31,16 @@ elif [ "${1:-}" = "--release" ]; then
     tools=OFF
     targets=(--target viviruz3_engine_tests)
     only=(-R '^viviruz3_engine_tests$')
+elif [ "${1:-}" = "--thread" ]; then
+    build="$root/build/thread"
+    tsan=ON
+    tools=OFF
+    targets=(--target viviruz3_engine_tests viviruz3_editor_tests)
+    only=(-R '^viviruz3_(engine|editor)_tests$')
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 fi
 
-cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TOOLS=$tools
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TSAN=$tsan -DVIVIRUZ3_TOOLS=$tools
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "${only[@]}"

@@ -3,9 +3,9 @@
 // Every operator new of this test program is replaced. JUCE's buffers and arrays call malloc and
 // realloc directly, so in ordinary builds malloc, calloc, realloc and the aligned forms are
 // interposed as well (forwarding to glibc's own entry points), and so are pthread_mutex_lock and
-// pthread_mutex_trylock, which every framework lock ends in. AddressSanitizer owns malloc and
-// the mutex functions itself and interposers would break it, so under ASan only operator new is
-// counted.
+// pthread_mutex_trylock, which every framework lock ends in. AddressSanitizer and ThreadSanitizer
+// own malloc and the mutex functions themselves and interposers would break them, so under either
+// only operator new is counted. The ThreadSanitizer build says so with VIVIRUZ3_TSAN.
 #include "engine/SoundTestSupport.h"
 
 #include <atomic>
@@ -14,16 +14,16 @@
 #include <new>
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__)
- #define VIVIRUZ3_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(VIVIRUZ3_TSAN)
+ #define VIVIRUZ3_SANITIZER_HEAP 1
 #elif defined(__has_feature)
  #if __has_feature(address_sanitizer)
-  #define VIVIRUZ3_ASAN 1
+  #define VIVIRUZ3_SANITIZER_HEAP 1
  #endif
 #endif
 
-#ifndef VIVIRUZ3_ASAN
- #define VIVIRUZ3_ASAN 0
+#ifndef VIVIRUZ3_SANITIZER_HEAP
+ #define VIVIRUZ3_SANITIZER_HEAP 0
 #endif
 
 namespace AudioThreadProbe
@@ -48,7 +48,7 @@ struct Scope
 };
 } // namespace AudioThreadProbe
 
-#if ! VIVIRUZ3_ASAN
+#if ! VIVIRUZ3_SANITIZER_HEAP
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -93,7 +93,7 @@ namespace
 void* allocate (size_t size)
 {
     // In ordinary builds the interposed malloc does the counting.
-    if (VIVIRUZ3_ASAN)
+    if (VIVIRUZ3_SANITIZER_HEAP)
         AudioThreadProbe::noteAllocation();
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -104,7 +104,7 @@ void* allocate (size_t size)
 
 void* allocateAligned (size_t size, std::align_val_t alignment)
 {
-    if (VIVIRUZ3_ASAN)
+    if (VIVIRUZ3_SANITIZER_HEAP)
         AudioThreadProbe::noteAllocation();
 
     const auto align = std::max (static_cast<size_t> (alignment), sizeof (void*));
@@ -193,8 +193,8 @@ TEST_F (RealtimeSafety, TheProbeSeesAllocationsAndLocks)
         use = { AudioThreadProbe::allocations.load(), AudioThreadProbe::locks.load() };
     }
 
-    EXPECT_GE (use.allocations, VIVIRUZ3_ASAN ? 1 : 2);
-    EXPECT_GE (use.locks, VIVIRUZ3_ASAN ? 0 : 1);
+    EXPECT_GE (use.allocations, VIVIRUZ3_SANITIZER_HEAP ? 1 : 2);
+    EXPECT_GE (use.locks, VIVIRUZ3_SANITIZER_HEAP ? 0 : 1);
 }
 
 // With no listener attached, as here, a change of latency takes no lock either; in a host the

@@ -1,0 +1,81 @@
+#include "engine/StateSnapshot.h"
+
+namespace
+{
+const juce::Identifier idProperty { "id" }, valueProperty { "value" };
+} // namespace
+
+StateSnapshot::StateSnapshot (juce::AudioProcessorValueTreeState& state)
+    : apvts (state), copy (state.state.createCopy())
+{
+    apvts.state.addListener (this);
+}
+
+StateSnapshot::~StateSnapshot()
+{
+    apvts.state.removeListener (this);
+    cancelPendingUpdate();
+}
+
+void StateSnapshot::write (juce::OutputStream& stream)
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+    // Only the message thread may read the live tree: every other writer of it runs there, or holds this lock.
+    if (stale && juce::MessageManager::existsAndIsCurrentThread())
+        refresh();
+
+    // The copy is private, so the values go straight into it rather than into a copy of the copy.
+    fillInCurrentValues (copy, apvts);
+    copy.writeToStream (stream);
+}
+
+void StateSnapshot::replaceState (const juce::ValueTree& newState)
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    apvts.replaceState (newState);
+    refresh();
+}
+
+void StateSnapshot::fillInCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    for (auto child : tree)
+        if (const auto* value = state.getRawParameterValue (child[idProperty].toString()))
+            child.setProperty (valueProperty, value->load(), nullptr);
+}
+
+void StateSnapshot::refresh()
+{
+    stale = false;
+
+    // Off the message thread (a restore from a host's thread) the state object's lock keeps its timer from
+    // writing into the tree while it is copied; the flush that comes with it calls the tree's listeners, as
+    // replaceState has just done there. On the message thread the timer cannot run meanwhile, and a save
+    // there must call no listener.
+    copy = juce::MessageManager::existsAndIsCurrentThread() ? apvts.state.createCopy() : apvts.copyState();
+}
+
+void StateSnapshot::noteChange()
+{
+    stale = true;
+    triggerAsyncUpdate();
+}
+
+void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // The state object's timer copies parameter values into the tree many times a second; a save takes them
+    // from the parameters themselves, so those copies leave the snapshot as it is.
+    if (property == valueProperty && tree.getParent() == apvts.state
+        && apvts.getParameter (tree[idProperty].toString()) != nullptr)
+        return;
+
+    noteChange();
+}
+
+void StateSnapshot::handleAsyncUpdate()
+{
+    const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+    if (stale)
+        refresh();
+}

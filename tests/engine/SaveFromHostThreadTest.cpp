@@ -1,0 +1,103 @@
+#include "engine/StateTestSupport.h"
+
+#include <functional>
+#include <thread>
+
+using namespace StateTest;
+
+namespace
+{
+juce::MemoryBlock blobSavedOnAnotherThread (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    std::thread host ([&] { processor.getStateInformation (blob); });
+    host.join();
+    return blob;
+}
+
+juce::MemoryBlock blobWithPresetName (const juce::String& name)
+{
+    juce::ValueTree tree ("Viviruz3");
+    tree.setProperty ("Current_Selected_Preset", name, nullptr);
+    tree.appendChild (juce::ValueTree ("PARAM", { { "id", "knob5" }, { "value", 2.5f } }), nullptr);
+    return blobOf (tree);
+}
+
+struct StateChange
+{
+    const char* label;
+    std::function<void (ReruderezAudioProcessor&)> make;
+    // Changes made on the message thread reach a save elsewhere once the message loop has run.
+    bool madeOnTheMessageThread;
+};
+
+void PrintTo (const StateChange& change, std::ostream* os) { *os << change.label; }
+
+std::vector<StateChange> stateChanges()
+{
+    return {
+        { "preset renamed", [] (auto& p) { p.apvts->state.setProperty ("Current_Selected_Preset", "Renamed", nullptr); }, true },
+        { "value property on the root", [] (auto& p) { p.apvts->state.setProperty ("value", 1, nullptr); }, true },
+        { "child added", [] (auto& p) { p.apvts->state.appendChild (juce::ValueTree ("Extra"), nullptr); }, true },
+        { "child removed", [] (auto& p) { p.apvts->state.removeChild (0, nullptr); }, true },
+        { "children reordered", [] (auto& p) { p.apvts->state.moveChild (0, 5, nullptr); }, true },
+        { "value of a nested child named after a parameter", [] (auto& p)
+            {
+                juce::ValueTree extra ("Extra"), nested ("PARAM", { { "id", "knob5" }, { "value", 1.0f } });
+                extra.appendChild (nested, nullptr);
+                p.apvts->state.appendChild (extra, nullptr);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+                nested.setProperty ("value", 2.0f, nullptr);
+            }, true },
+        { "restored on the message thread", [] (auto& p)
+            {
+                const auto blob = blobWithPresetName ("Restored");
+                p.setStateInformation (blob.getData(), (int) blob.getSize());
+            }, false },
+        { "restored on a host thread", [] (auto& p)
+            {
+                const auto blob = blobWithPresetName ("Restored");
+                std::thread host ([&] { p.setStateInformation (blob.getData(), (int) blob.getSize()); });
+                host.join();
+            }, false },
+    };
+}
+
+class SaveFromHostThread : public ::testing::TestWithParam<StateChange> {};
+
+// The tree as it stands, read on the message thread, with every parameter's current value.
+juce::ValueTree currentState (ReruderezAudioProcessor& processor)
+{
+    auto tree = processor.apvts->state.createCopy();
+    for (auto child : tree)
+        if (const auto* value = processor.apvts->getRawParameterValue (child["id"].toString()))
+            child.setProperty ("value", value->load(), nullptr);
+    return tree;
+}
+
+// A save on a host's thread cannot read the live tree: it writes a copy that the message thread keeps current.
+// A change made on the message thread reaches it once the message loop has run, a restore on any thread
+// before the restore returns; either way the host saves the state as it stands.
+TEST_P (SaveFromHostThread, HoldsTheChange)
+{
+    ReruderezAudioProcessor processor;
+    const auto before = currentState (processor);
+
+    GetParam().make (processor);
+    if (GetParam().madeOnTheMessageThread)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto saved = treeOf (blobSavedOnAnotherThread (processor));
+    const auto expected = currentState (processor);
+
+    EXPECT_FALSE (expected.isEquivalentTo (before));
+    EXPECT_TRUE (saved.isEquivalentTo (expected)) << saved.toXmlString() << "\nexpected:\n" << expected.toXmlString();
+}
+
+std::string rowName (const ::testing::TestParamInfo<StateChange>& info)
+{
+    return juce::String (info.param.label).replaceCharacter (' ', '_').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SaveFromHostThread, ::testing::ValuesIn (stateChanges()), rowName);
+} // namespace

@@ -19,21 +19,35 @@ StateSnapshot::~StateSnapshot()
 
 void StateSnapshot::write (juce::OutputStream& stream)
 {
-    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    const std::lock_guard<std::mutex> lock (mutex);
 
-    // Only the message thread may read the live tree: every other writer of it runs there, or holds this lock.
-    if (stale && juce::MessageManager::existsAndIsCurrentThread())
+    // Only the message thread may read the live tree, and not while a restore on another thread writes it.
+    if (stale && loadsInProgress == 0 && juce::MessageManager::existsAndIsCurrentThread())
         refresh();
 
-    // The copy is private, so the values go straight into it rather than into a copy of the copy.
-    fillInCurrentValues (copy, apvts);
+    // While a state loads, the parameters are on their way to the values the copy already holds. Otherwise the
+    // copy is private, so the values go straight into it rather than into a copy of the copy.
+    if (loadsInProgress == 0)
+        fillInCurrentValues (copy, apvts);
+
     copy.writeToStream (stream);
 }
 
 void StateSnapshot::replaceState (const juce::ValueTree& newState)
 {
-    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    // A save meanwhile writes the incoming state, which loads as the state after this load does. The lock is
+    // not held across the load itself: that tells the host of every parameter, and a host may take locks of
+    // its own there that its saving thread holds while it waits for this one.
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++loadsInProgress;
+        copy = newState.createCopy();
+    }
+
     apvts.replaceState (newState);
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    --loadsInProgress;
     refresh();
 }
 
@@ -74,8 +88,9 @@ void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
 
 void StateSnapshot::handleAsyncUpdate()
 {
-    const std::lock_guard<std::recursive_mutex> lock (mutex);
+    const std::lock_guard<std::mutex> lock (mutex);
 
-    if (stale)
+    // A restore on another thread refreshes the copy itself when it is done.
+    if (stale && loadsInProgress == 0)
         refresh();
 }

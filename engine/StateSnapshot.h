@@ -21,8 +21,8 @@ public:
     // elsewhere it may be the state from just before the message thread's latest change.
     void write (juce::OutputStream& stream);
 
-    // Replaces the live tree and the copy together, on any thread, so that no save sees the parameters of
-    // one state with the tree of another.
+    // Replaces the live tree and then the copy, on any thread, so that no save sees the parameters of one
+    // state with the tree of another.
     void replaceState (const juce::ValueTree& newState);
 
     // Gives each direct child whose "id" names a parameter that parameter's current value.
@@ -41,10 +41,12 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
 
-    // Recursive: a host may ask for the state from a parameter notification that a restore sends.
-    std::recursive_mutex mutex;
+    // Never held while the host hears of anything, nor while a listener of the live tree runs.
+    std::mutex mutex;
     juce::ValueTree copy;
     std::atomic<bool> stale { false };
+    // Restores under way, counted under the lock.
+    int loadsInProgress = 0;
 
     JUCE_DECLARE_NON_COPYABLE (StateSnapshot)
 };

@@ -1,7 +1,9 @@
 #include "engine/StateTestSupport.h"
+#include "support/HangGuard.h"
 
 #include <functional>
 #include <thread>
+#include <utility>
 
 using namespace StateTest;
 
@@ -101,3 +103,39 @@ std::string rowName (const ::testing::TestParamInfo<StateChange>& info)
 
 INSTANTIATE_TEST_SUITE_P (Table, SaveFromHostThread, ::testing::ValuesIn (stateChanges()), rowName);
 } // namespace
+
+// A host may wait for a save on one of its threads while it hears of a parameter change on another (a lock of
+// its own held across both, say). A load tells the host of every parameter it sets, so it must not keep a save
+// waiting meanwhile; the save then holds the state being loaded, whole.
+TEST (SaveDuringLoad, IsNotKeptWaitingWhileTheHostHearsOfTheLoadedParameters)
+{
+    struct HostWaitingForASave : juce::AudioProcessorListener
+    {
+        juce::MemoryBlock saved;
+        bool waited = false;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor* processor, int, float) override
+        {
+            if (! std::exchange (waited, true))
+                saved = blobSavedOnAnotherThread (*processor);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    ReruderezAudioProcessor processor;
+    HostWaitingForASave host;
+    processor.addListener (&host);
+
+    const auto blob = blobWithPresetName ("Loading");
+    {
+        HangGuard guard ("a load while the host waits for a save", std::chrono::seconds (20));
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    processor.removeListener (&host);
+    ASSERT_TRUE (host.waited);
+    const auto saved = treeOf (host.saved);
+    EXPECT_EQ (saved["Current_Selected_Preset"].toString(), "Loading");
+    EXPECT_FLOAT_EQ ((float) saved.getChildWithProperty ("id", "knob5")["value"], 2.5f);
+}

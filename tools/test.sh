@@ -5,6 +5,8 @@
 #   tools/test.sh --sanitize   the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 #   tools/test.sh --release    the engine tests alone in an optimised build, in build/release-test: the sound
 #                              must come out bit for bit the same after the compiler's optimisations too
+#   tools/test.sh --x86-64-v3  the same built for x86-64-v3 CPUs (AVX2, FMA), in build/x86-64-v3: the sound must not
+#                              depend on the target flags; skipped with a message on a CPU that cannot run it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -15,6 +17,7 @@ sanitize=OFF
 tools=ON
 targets=()
 only=()
+target_flags=()
 if [ "${1:-}" = "--sanitize" ]; then
     build="$root/build/sanitize"
     sanitize=ON
@@ -28,9 +31,23 @@ elif [ "${1:-}" = "--release" ]; then
     tools=OFF
     targets=(--target viviruz3_engine_tests)
     only=(-R '^viviruz3_engine_tests$')
+elif [ "${1:-}" = "--x86-64-v3" ]; then
+    for feature in avx avx2 bmi1 bmi2 f16c fma abm movbe xsave; do
+        if ! grep -qw "$feature" /proc/cpuinfo; then
+            echo "Skipping the x86-64-v3 engine tests: this CPU lacks $feature."
+            exit 0
+        fi
+    done
+    build="$root/build/x86-64-v3"
+    config=Release
+    tools=OFF
+    target_flags=(-DCMAKE_CXX_FLAGS=-march=x86-64-v3 -DCMAKE_C_FLAGS=-march=x86-64-v3)
+    targets=(--target viviruz3_engine_tests)
+    only=(-R '^viviruz3_engine_tests$')
 fi
 
-cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TOOLS=$tools
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TESTS=ON -DVIVIRUZ3_SANITIZE=$sanitize -DVIVIRUZ3_TOOLS=$tools \
+    "${target_flags[@]}"
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "${only[@]}"

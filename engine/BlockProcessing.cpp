@@ -170,7 +170,9 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto numSamples = buffer.getNumSamples();
 
     // Long blocks (above the run length, or above what the host announced) run in pieces that the
-    // buffers were sized for; every step is sample by sample in time order, so the sound is the same.
+    // buffers were sized for. Every step here is sample by sample in time order, so the pieces sound as
+    // the whole block would, bit for bit without oversampling. The framework's oversamplers set state
+    // values below 1e-8 to zero after each call, so where a quiet tail is cut can move its last bits.
     int start = 0;
     double squares = 0.0;
 

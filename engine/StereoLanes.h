@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 // Two channels in the first lanes of 16-byte vectors, and the moves between lanes that the stereo chain
 // needs. The width is fixed here, not taken from the target: four float lanes and two double lanes, an
 // SSE2 or NEON register, also when the compiler may use AVX. GCC's and Clang's vector types do the
@@ -79,15 +83,25 @@ inline Floats select (Mask mask, Floats ifTrue, Floats ifFalse) noexcept
     return (Floats) ((mask & (Mask) ifTrue) | (~mask & (Mask) ifFalse));
 }
 
-// The two left lanes to double and back, each lane rounded as a scalar conversion rounds it.
+// The two left lanes to double and back, each lane rounded as a scalar conversion rounds it. On x86 the
+// SSE2 instructions themselves: GCC's generic narrowing adds a move that clears the upper lanes, which the
+// instruction already leaves at zero, on the path of every sample.
 inline Doubles widen (Floats x) noexcept
 {
+   #if defined (__SSE2__)
+    return (Doubles) _mm_cvtps_pd ((__m128) x);
+   #else
     return __builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), Doubles);
+   #endif
 }
 
 inline Floats narrow (Doubles x) noexcept
 {
+   #if defined (__SSE2__)
+    return (Floats) _mm_cvtpd_ps ((__m128d) x);
+   #else
     typedef float Pair __attribute__ ((vector_size (8)));
     return __builtin_shufflevector (__builtin_convertvector (x, Pair), Pair {}, 0, 1, 2, 3);
+   #endif
 }
 } // namespace StereoLanes

@@ -28,10 +28,11 @@ file(GLOB VIVIRUZ3_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*
 juce_generate_juce_header(Viviruz3)
 target_sources(Viviruz3 PRIVATE ${VIVIRUZ3_ENGINE_SOURCES} ${VIVIRUZ3_EDITOR_SOURCES})
 
-# The engine's sound is fixed to the last bit (the block path must equal the chain sample by sample):
-# no fused multiply-add may change a rounding.
-set_source_files_properties(${VIVIRUZ3_ENGINE_SOURCES} PROPERTIES
-    COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
+# The sound is fixed to the last bit (the block path must equal the chain sample by sample, and a build for
+# a newer CPU must sound as the plain one): no fused multiply-add may change a rounding, neither in the
+# engine nor in the framework's units built into the plug-in (its filter designs, parameter ranges and
+# oversamplers), whatever the target flags offer. Tests and tools on the shared code take this option too.
+target_compile_options(Viviruz3 PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-ffp-contract=off>)
 target_include_directories(Viviruz3 PRIVATE ${CMAKE_SOURCE_DIR})
 
 file(GLOB VIVIRUZ3_RESOURCE_FILES CONFIGURE_DEPENDS

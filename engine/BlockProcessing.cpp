@@ -40,6 +40,13 @@ void resetFilters (ReruderezAudioProcessor& p)
         for (auto& section : *sections)
             section.reset();
 }
+
+// Clears without allocating.
+void clearPair (ReruderezAudioProcessor& p, int choiceIndex)
+{
+    p.wetOversamplers[(size_t) choiceIndex - 1]->reset();
+    p.dryOversamplers[(size_t) choiceIndex - 1]->reset();
+}
 } // namespace
 
 void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -125,12 +132,17 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const auto power = powerParam->load();
 
-    // The latency follows the choice at once; the host hears of it from this thread.
+    // The latency follows the choice at once; the host hears of it from this thread. A pair switched to
+    // starts from silence: what it still holds from its last use is old audio.
     const auto choice = choiceIndexOf (oversamplingParam->load(), false);
 
     if (choice != currentOversamplingIndex)
     {
         setLatencyForChoice (choice);
+
+        if (isOversamplingChoice (choice))
+            clearPair (*this, choice);
+
         currentOversamplingIndex = choice;
     }
 
@@ -158,7 +170,9 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const auto numSamples = buffer.getNumSamples();
 
     // Long blocks (above the run length, or above what the host announced) run in pieces that the
-    // buffers were sized for; every step is sample by sample in time order, so the sound is the same.
+    // buffers were sized for. Every step here is sample by sample in time order, so the pieces sound as
+    // the whole block would, bit for bit without oversampling. The framework's oversamplers set state
+    // values below 1e-8 to zero after each call, so where a quiet tail is cut can move its last bits.
     int start = 0;
     double squares = 0.0;
 

@@ -6,13 +6,13 @@
 #include "engine/PreciseSection.h"
 #include "engine/StereoLanes.h"
 
-// One second-order section for both channels at once: the left channel in lane 0 of a SIMD register, the
-// right one in lane 1. Each lane takes the steps of the framework's filter (and of PreciseSection, which
+// One second-order section for both channels at once: the left channel in lane 0 of a vector, the right
+// one in lane 1. Each lane takes the steps of the framework's filter (and of PreciseSection, which
 // are the same) in their order, so each channel gets the bits that it gets alone.
 template <typename Value>
 struct StereoBiquad
 {
-    using Lanes = juce::dsp::SIMDRegister<Value>;
+    using Lanes = StereoLanes::Lanes<Value>;
 
     Lanes b0, b1, b2, a1, a2, s1, s2;
 

@@ -83,8 +83,7 @@ void runInPairs (std::array<FloatSection, single>& f, size_t numSamples, Front&&
             newest[k] = x = f[k].process (x);
     }
 
-    const FloatSection idle { Floats::expand (0.0f), Floats::expand (0.0f), Floats::expand (0.0f), Floats::expand (0.0f),
-                              Floats::expand (0.0f), Floats::expand (0.0f), Floats::expand (0.0f) };
+    const FloatSection idle {};
     std::array<FloatSection, numPairs> pairs;
     std::array<Floats, numPairs> previous;
 

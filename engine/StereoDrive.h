@@ -18,11 +18,11 @@ public:
     explicit StereoDrive (const ChainSettings& s) noexcept
         : scaledCurve (s.driveType),
           heatSquared (s.heatSquared),
-          twoOverPi (Floats::expand (driveTwoOverPi)),
-          scaledCurveDivisor (Doubles::expand (s.scaledCurveDivisor)),
-          twiceHeat (Doubles::expand (s.twiceHeat)),
-          wideTwoOverPi (Doubles::expand (static_cast<double> (driveTwoOverPi))),
-          fixedCurveDivisor (Doubles::expand (s.fixedCurveDivisor))
+          twoOverPi (StereoLanes::filled (driveTwoOverPi)),
+          scaledCurveDivisor (StereoLanes::filled (s.scaledCurveDivisor)),
+          twiceHeat (StereoLanes::filled (s.twiceHeat)),
+          wideTwoOverPi (StereoLanes::filled (static_cast<double> (driveTwoOverPi))),
+          fixedCurveDivisor (StereoLanes::filled (s.fixedCurveDivisor))
     {
     }
 
@@ -55,15 +55,14 @@ private:
     template <typename Step>
     void loop (float* left, float* right, bool stereo, size_t numSamples, Step&& step) const noexcept
     {
-        using StereoLanes::divide;
         using StereoLanes::narrow;
         using StereoLanes::widen;
 
         for (size_t n = 0; n < numSamples; ++n)
         {
             const auto angle = StereoLanes::of (arctangent (left[n]), stereo ? arctangent (right[n]) : right[n]);
-            const auto y = scaledCurve ? narrow (divide (widen (angle * twoOverPi), scaledCurveDivisor))
-                                       : narrow (divide (widen (narrow ((widen (angle) * twiceHeat) * wideTwoOverPi)), fixedCurveDivisor));
+            const auto y = scaledCurve ? narrow (widen (angle * twoOverPi) / scaledCurveDivisor)
+                                       : narrow (widen (narrow ((widen (angle) * twiceHeat) * wideTwoOverPi)) / fixedCurveDivisor);
             step (y);
             left[n] = StereoLanes::lane (y, 0);
             right[n] = StereoLanes::lane (y, 1);

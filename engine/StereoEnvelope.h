@@ -1,7 +1,5 @@
 #pragma once
 
-#include <JuceHeader.h>
-
 #include "engine/LevelTracking.h"
 #include "engine/StereoLanes.h"
 
@@ -9,7 +7,7 @@
 // lane 1, each lane with EnvelopeFollower::process's steps; copied in for a block and back out after it.
 struct StereoEnvelope
 {
-    using Lanes = juce::dsp::SIMDRegister<float>;
+    using Lanes = StereoLanes::Floats;
 
     Lanes envelope, input, coefficient, attack, release;
 
@@ -26,8 +24,8 @@ struct StereoEnvelope
     // to the next short; each is the follower's own expression.
     void process (Lanes sample) noexcept
     {
-        const auto magnitude = sample & static_cast<Lanes::MaskType> (0x7fffffff);
-        const auto rising = Lanes::greaterThan (magnitude, envelope);
+        const auto magnitude = StereoLanes::magnitude (sample);
+        const StereoLanes::Mask rising = magnitude > envelope;
         const auto difference = magnitude - envelope;
         input = magnitude;
         coefficient = StereoLanes::select (rising, attack, release);

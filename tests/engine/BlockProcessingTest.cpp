@@ -1,6 +1,8 @@
 #include "engine/SoundTestSupport.h"
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <pthread.h>
 #include <thread>
 
@@ -386,12 +388,19 @@ TEST_F (BlockProcessing, HugeBlocksRunOnASmallStack)
     EXPECT_EXIT (run(), testing::ExitedWithCode (0), "");
 }
 
-// Pieces of a long block sound as the whole block did before it was cut: the same audio in host
-// blocks short enough to run whole gives the same output, bit for bit, ramps included. The level
-// detector still gets one value per host block.
+// Pieces of a long block sound as the whole block did before it was cut: the same audio in host blocks
+// short enough to run whole gives the same output, ramps included, and the level detector still gets one
+// value per host block. The audio is a loud burst that ends in silence, so that cuts fall in its tail.
+// Without oversampling every step runs sample by sample in time order: the same bits. The framework's
+// oversamplers set state values below 1e-8 to zero at the end of each call, so with them a cut in the
+// tail decides when a decaying state goes (while the burst plays, no state is near that threshold and
+// the bits are the same). That changes a tail sample by about as much (the sections after it amplify it
+// little at these settings) and may move its rounding by the last bit: 1e-7 (-140 dB) plus one unit in
+// the last place bounds both, ten times what it comes to here. A real fault (a sample lost, doubled or
+// out of order, a ramp restarted) is orders of magnitude above that.
 TEST_F (BlockProcessing, LongBlocksSoundTheSameInPieces)
 {
-    constexpr int length = 4096;
+    constexpr int length = 4096, burstLength = 2000;
     const int pieceLengths[] = { 1000, 1, 2047, 1048 };
 
     for (int choice : allChoices)
@@ -409,7 +418,11 @@ TEST_F (BlockProcessing, LongBlocksSoundTheSameInPieces)
         }
 
         // Every gain ramps from 0 through the first block after the first preparation.
-        const auto input = noise (2, length, 23);
+        auto input = noise (2, length, 23, 1.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            input.clear (ch, burstLength, length - burstLength);
+
         auto big = input;
         process (whole, big);
 
@@ -428,7 +441,22 @@ TEST_F (BlockProcessing, LongBlocksSoundTheSameInPieces)
         }
 
         ASSERT_EQ (start, length);
-        EXPECT_TRUE (equalBuffers (big, joined));
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (big.getReadPointer (ch), joined.getReadPointer (ch), sizeof (float) * burstLength), 0)
+                << "channel " << ch;
+
+        if (choice == 0)
+            EXPECT_TRUE (equalBuffers (big, joined));
+        else
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = burstLength; n < length; ++n)
+                {
+                    const float expected = big.getSample (ch, n);
+                    const float bound = 1.0e-7f + std::abs (expected) * std::numeric_limits<float>::epsilon();
+                    ASSERT_NEAR (joined.getSample (ch, n), expected, bound) << "channel " << ch << " sample " << n;
+                }
+
         EXPECT_EQ (whole.levelDetectors[2].writeIndex, 1u);
     }
 }
@@ -486,6 +514,42 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
         EXPECT_EQ (runningSection (processor, FilterDesign::lowCutStage, 1), expected (FilterDesign::lowCutStage));
         EXPECT_EQ (runningSection (processor, FilterDesign::highStage, 0), expected (FilterDesign::highStage));
     }
+}
+
+// Loud audio through a pair, seconds of "off", then the pair again on silence: nothing of its last use
+// comes out, on the processed side (mix 100) or the dry side (mix 0). The stages are off, so the
+// oversamplers are all that could still hold audio.
+TEST_F (BlockProcessing, APairSwitchedToStartsFromSilence)
+{
+    setAllStages (false);
+
+    for (int choice : { 1, 2, 3 })
+        for (float mix : { 100.0f, 0.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "choice " << choice << ", mix " << mix);
+            set ("knob15", mix);
+            setOversampling (choice);
+            prepare (48000.0, 512);
+            settleGains();
+
+            auto loud = sine (2, 512, 1000.0, 48000.0, 0.9f);
+            process (loud);
+
+            setOversampling (0);
+            juce::AudioBuffer<float> silence (2, 512);
+
+            for (int block = 0; block < 2 * 48000 / 512; ++block)
+            {
+                silence.clear();
+                process (silence);
+            }
+
+            setOversampling (choice);
+            silence.clear();
+            process (silence);
+
+            EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
+        }
 }
 
 // A new preparation starts the chain from rest: nothing of the audio before it rings on into silence.

@@ -106,6 +106,13 @@ void referenceProcessBlock (ReruderezAudioProcessor& p, juce::AudioBuffer<float>
     if (choice != p.currentOversamplingIndex)
     {
         p.setLatencyForChoice (choice);
+
+        if (choice >= 1 && choice <= 3)
+        {
+            p.wetOversamplers[(size_t) choice - 1]->reset();
+            p.dryOversamplers[(size_t) choice - 1]->reset();
+        }
+
         p.currentOversamplingIndex = choice;
     }
 

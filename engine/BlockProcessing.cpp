@@ -132,19 +132,23 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const auto power = powerParam->load();
 
-    // The latency follows the choice at once; the host hears of it from this thread. A pair switched to
-    // starts from silence: what it still holds from its last use is old audio.
+    // The latency follows the choice at once; the host hears of it from this thread. A pair switched to, or
+    // taken up again as the power comes back on, starts from silence: what it still holds is old audio.
     const auto choice = choiceIndexOf (oversamplingParam->load(), false);
+    const bool poweredOn = power != 0.0f;
+    bool takesUpPair = poweredOn && ! wasPoweredOn;
 
     if (choice != currentOversamplingIndex)
     {
         setLatencyForChoice (choice);
-
-        if (isOversamplingChoice (choice))
-            clearPair (*this, choice);
-
         currentOversamplingIndex = choice;
+        takesUpPair = true;
     }
+
+    if (takesUpPair && isOversamplingChoice (choice))
+        clearPair (*this, choice);
+
+    wasPoweredOn = poweredOn;
 
     const auto settings = readChainSettings();
 
@@ -154,7 +158,7 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     wetGain.setGainLinear (wet);
     dryGain.setGainLinear (1.0f - wet);
 
-    if (power == 0.0f)
+    if (! poweredOn)
         return;
 
     // Coefficients for the rate the chain runs at; they are the same for every chunk of the block.

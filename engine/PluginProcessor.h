@@ -120,6 +120,8 @@ public:
 
     juce::AudioBuffer<float> dryBuffer;
     int currentOversamplingIndex = -1;
+    // Whether the last block found the power on (the oversamplers ran in it).
+    bool wasPoweredOn = true;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> wetOversamplers;
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> dryOversamplers;

@@ -516,40 +516,45 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
     }
 }
 
-// Loud audio through a pair, seconds of "off", then the pair again on silence: nothing of its last use
-// comes out, on the processed side (mix 100) or the dry side (mix 0). The stages are off, so the
-// oversamplers are all that could still hold audio.
-TEST_F (BlockProcessing, APairSwitchedToStartsFromSilence)
+// Loud audio through a pair, seconds without it (another "os" choice, or the power off), then the pair
+// again on silence: nothing of its last use comes out, on the processed side (mix 100) or the dry side
+// (mix 0). The stages are off, so the oversamplers are all that could still hold audio.
+TEST_F (BlockProcessing, APairTakenUpAgainStartsFromSilence)
 {
     setAllStages (false);
 
-    for (int choice : { 1, 2, 3 })
-        for (float mix : { 100.0f, 0.0f })
-        {
-            SCOPED_TRACE (testing::Message() << "choice " << choice << ", mix " << mix);
-            set ("knob15", mix);
-            setOversampling (choice);
-            prepare (48000.0, 512);
-            settleGains();
+    const std::pair<const char*, const char*> waysAway[] { { "os", "off" }, { "poweR power", "power off" } };
 
-            auto loud = sine (2, 512, 1000.0, 48000.0, 0.9f);
-            process (loud);
-
-            setOversampling (0);
-            juce::AudioBuffer<float> silence (2, 512);
-
-            for (int block = 0; block < 2 * 48000 / 512; ++block)
+    for (const auto& [parameter, wayAway] : waysAway)
+        for (int choice : { 1, 2, 3 })
+            for (float mix : { 100.0f, 0.0f })
             {
+                SCOPED_TRACE (testing::Message() << wayAway << ", choice " << choice << ", mix " << mix);
+                set ("poweR power", 1.0f);
+                set ("knob15", mix);
+                setOversampling (choice);
+                prepare (48000.0, 512);
+                settleGains();
+
+                auto loud = sine (2, 512, 1000.0, 48000.0, 0.9f);
+                process (loud);
+
+                set (parameter, 0.0f);
+                juce::AudioBuffer<float> silence (2, 512);
+
+                for (int block = 0; block < 2 * 48000 / 512; ++block)
+                {
+                    silence.clear();
+                    process (silence);
+                }
+
+                set ("poweR power", 1.0f);
+                setOversampling (choice);
                 silence.clear();
                 process (silence);
+
+                EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
             }
-
-            setOversampling (choice);
-            silence.clear();
-            process (silence);
-
-            EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
-        }
 }
 
 // A new preparation starts the chain from rest: nothing of the audio before it rings on into silence.

@@ -102,19 +102,22 @@ void referenceProcessBlock (ReruderezAudioProcessor& p, juce::AudioBuffer<float>
 
     const float rawChoice = p.oversamplingParam->load();
     const int choice = rawChoice > -1.0f && rawChoice < 4.0f ? (int) rawChoice : -1;
+    const bool poweredOn = p.powerParam->load() != 0.0f;
+    const bool takenUp = choice != p.currentOversamplingIndex || (poweredOn && ! p.wasPoweredOn);
 
     if (choice != p.currentOversamplingIndex)
     {
         p.setLatencyForChoice (choice);
-
-        if (choice >= 1 && choice <= 3)
-        {
-            p.wetOversamplers[(size_t) choice - 1]->reset();
-            p.dryOversamplers[(size_t) choice - 1]->reset();
-        }
-
         p.currentOversamplingIndex = choice;
     }
+
+    if (takenUp && choice >= 1 && choice <= 3)
+    {
+        p.wetOversamplers[(size_t) choice - 1]->reset();
+        p.dryOversamplers[(size_t) choice - 1]->reset();
+    }
+
+    p.wasPoweredOn = poweredOn;
 
     const auto s = p.readChainSettings();
     const float wet = p.dryWetParam->load() / 100.0f;

@@ -29,19 +29,6 @@ int choiceIndexOf (float raw, bool rounded)
     return rounded ? juce::roundToInt (raw) : static_cast<int> (raw);
 }
 
-void resetFilters (ReruderezAudioProcessor& p)
-{
-    for (auto* filter : { &p.lowBandFilterLeft, &p.lowBandFilterRight, &p.midBandFilterLeft, &p.midBandFilterRight,
-                          &p.highBandFilterLeft, &p.highBandFilterRight, &p.lowCutFilterLeft, &p.lowCutFilterRight,
-                          &p.airBandFilterLeft, &p.airBandFilterRight })
-        filter->reset();
-
-    for (auto* sections : { &p.preciseLeft, &p.preciseRight })
-        for (auto& section : *sections)
-            section.reset();
-}
-
-// Clears without allocating.
 void clearPair (ReruderezAudioProcessor& p, int choiceIndex)
 {
     p.wetOversamplers[(size_t) choiceIndex - 1]->reset();
@@ -75,7 +62,7 @@ void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     currentOversamplingIndex = choiceIndexOf (choice, true);
     setLatencyForChoice (currentOversamplingIndex);
 
-    resetFilters (*this);
+    resetFilters();
 
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (runLength),
                                         static_cast<juce::uint32> (numChannels) };
@@ -106,7 +93,25 @@ void ReruderezAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
 void ReruderezAudioProcessor::releaseResources()
 {
-    resetFilters (*this);
+    resetFilters();
+}
+
+void ReruderezAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    chainRanLastBlock = false;
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void ReruderezAudioProcessor::resetFilters()
+{
+    for (auto* filter : { &lowBandFilterLeft, &lowBandFilterRight, &midBandFilterLeft, &midBandFilterRight,
+                          &highBandFilterLeft, &highBandFilterRight, &lowCutFilterLeft, &lowCutFilterRight,
+                          &airBandFilterLeft, &airBandFilterRight })
+        filter->reset();
+
+    for (auto* sections : { &preciseLeft, &preciseRight })
+        for (auto& section : *sections)
+            section.reset();
 }
 
 void ReruderezAudioProcessor::setLatencyForChoice (int choiceIndex)
@@ -132,23 +137,30 @@ void ReruderezAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const auto power = powerParam->load();
 
-    // The latency follows the choice at once; the host hears of it from this thread. A pair switched to, or
-    // taken up again as the power comes back on, starts from silence: what it still holds is old audio.
+    // The latency follows the choice at once; the host hears of it from this thread. A pair switched to
+    // starts from silence: what it still holds from its last use is old audio.
     const auto choice = choiceIndexOf (oversamplingParam->load(), false);
     const bool poweredOn = power != 0.0f;
-    bool takesUpPair = poweredOn && ! wasPoweredOn;
 
     if (choice != currentOversamplingIndex)
     {
         setLatencyForChoice (choice);
         currentOversamplingIndex = choice;
-        takesUpPair = true;
+
+        if (isOversamplingChoice (choice))
+            clearPair (*this, choice);
     }
 
-    if (takesUpPair && isOversamplingChoice (choice))
-        clearPair (*this, choice);
+    // So does the whole chain when it runs again after the power was off or the host bypassed it.
+    if (poweredOn && ! chainRanLastBlock)
+    {
+        resetFilters();
 
-    wasPoweredOn = poweredOn;
+        if (isOversamplingChoice (choice))
+            clearPair (*this, choice);
+    }
+
+    chainRanLastBlock = poweredOn;
 
     const auto settings = readChainSettings();
 
@@ -227,7 +239,7 @@ void ReruderezAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, 
 
 void ReruderezAudioProcessor::resetAfterNonFiniteOutput()
 {
-    resetFilters (*this);
+    resetFilters();
 
     for (auto* group : { &wetOversamplers, &dryOversamplers })
         for (auto& oversampler : *group)

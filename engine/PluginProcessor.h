@@ -33,6 +33,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // What the host plays while it bypasses the plug-in; the chain starts from silence when it runs again.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -94,6 +97,8 @@ public:
     void setLatencyForChoice (int choiceIndex);
     void processChunk (juce::dsp::AudioBlock<float> block, int choiceIndex, const ChainSettings& settings, double& squares);
     void resetAfterNonFiniteOutput();
+    // Clears the state of every filter and double section.
+    void resetFilters();
 
     std::atomic<float> levelValue { 0.0f };
     Level inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
@@ -120,8 +125,8 @@ public:
 
     juce::AudioBuffer<float> dryBuffer;
     int currentOversamplingIndex = -1;
-    // Whether the last block found the power on (the oversamplers ran in it).
-    bool wasPoweredOn = true;
+    // Whether the chain ran in the last block (power on, not bypassed by the host).
+    bool chainRanLastBlock = true;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> wetOversamplers;
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> dryOversamplers;

@@ -14,16 +14,11 @@ StateSnapshot::StateSnapshot (juce::AudioProcessorValueTreeState& state)
 StateSnapshot::~StateSnapshot()
 {
     apvts.state.removeListener (this);
-    cancelPendingUpdate();
 }
 
 void StateSnapshot::write (juce::OutputStream& stream)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-
-    // Only the message thread may read the live tree, and not while a restore on another thread writes it.
-    if (stale && loadsInProgress == 0 && juce::MessageManager::existsAndIsCurrentThread())
-        refresh();
 
     // While a state loads, the parameters are on their way to the values the copy already holds. Otherwise the
     // copy is private, so the values go straight into it rather than into a copy of the copy.
@@ -58,21 +53,26 @@ void StateSnapshot::fillInCurrentValues (juce::ValueTree& tree, juce::AudioProce
             child.setProperty (valueProperty, value->load(), nullptr);
 }
 
+// Called with the lock held.
 void StateSnapshot::refresh()
 {
-    stale = false;
-
-    // Off the message thread (a restore from a host's thread) the state object's lock keeps its timer from
-    // writing into the tree while it is copied; the flush that comes with it calls the tree's listeners, as
-    // replaceState has just done there. On the message thread the timer cannot run meanwhile, and a save
-    // there must call no listener.
+    // After a restore on a host's thread, the state object's lock keeps its timer from writing into the tree
+    // while it is copied (its flush only writes parameter values, which this listener passes over). On the
+    // message thread the timer cannot run meanwhile, and a save there must call no listener.
     copy = juce::MessageManager::existsAndIsCurrentThread() ? apvts.state.createCopy() : apvts.copyState();
 }
 
 void StateSnapshot::noteChange()
 {
-    stale = true;
-    triggerAsyncUpdate();
+    // Outside a restore, only the message thread changes the tree (the preset box and manager), so the copy
+    // follows at once there. A restore, on any thread, brings the copy up to date itself when it is done.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (loadsInProgress == 0)
+        refresh();
 }
 
 void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -84,13 +84,4 @@ void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
         return;
 
     noteChange();
-}
-
-void StateSnapshot::handleAsyncUpdate()
-{
-    const std::lock_guard<std::mutex> lock (mutex);
-
-    // A restore on another thread refreshes the copy itself when it is done.
-    if (stale && loadsInProgress == 0)
-        refresh();
 }

@@ -2,27 +2,25 @@
 
 #include <JuceHeader.h>
 
-#include <atomic>
 #include <mutex>
 
 // Hosts save the state from threads of their own, at any moment, while the message thread changes the state
 // tree: presets are loaded, saved and deleted, and the state object copies parameter values into it. A save
 // therefore never reads the live tree: it writes this private copy of it, kept current from the tree's own
 // notifications, with every parameter's current value filled in.
-class StateSnapshot : private juce::ValueTree::Listener,
-                      private juce::AsyncUpdater
+class StateSnapshot : private juce::ValueTree::Listener
 {
 public:
     // Copies the tree as it stands and follows it from then on.
     explicit StateSnapshot (juce::AudioProcessorValueTreeState& state);
     ~StateSnapshot() override;
 
-    // Writes the whole state, on any thread. On the message thread it holds every change made so far;
-    // elsewhere it may be the state from just before the message thread's latest change.
+    // Writes the whole state, on any thread: the state after the latest change, or, while a restore is under
+    // way, the state that it brings.
     void write (juce::OutputStream& stream);
 
-    // Replaces the live tree and then the copy, on any thread, so that no save sees the parameters of one
-    // state with the tree of another.
+    // Replaces the live tree, on any thread, so that no save meanwhile sees the parameters of one state with
+    // the tree of another.
     void replaceState (const juce::ValueTree& newState);
 
     // Gives each direct child whose "id" names a parameter that parameter's current value.
@@ -37,14 +35,12 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override         { noteChange(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override                 { noteChange(); }
     void valueTreeRedirected (juce::ValueTree&) override                                  { noteChange(); }
-    void handleAsyncUpdate() override;
 
     juce::AudioProcessorValueTreeState& apvts;
 
-    // Never held while the host hears of anything, nor while a listener of the live tree runs.
+    // Never held while the host hears of a parameter.
     std::mutex mutex;
     juce::ValueTree copy;
-    std::atomic<bool> stale { false };
     // Restores under way, counted under the lock.
     int loadsInProgress = 0;
 

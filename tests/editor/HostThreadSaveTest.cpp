@@ -158,8 +158,8 @@ TEST_F (EditorTest, StatesSavedFromAHostThreadDuringPresetWorkAreWholeAndLoadBac
         set ("knob9", 0.1f + 1.9f * random.nextFloat());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
 
-        // Saving renames the state after the file, as the save button does. The box may have loaded another
-        // preset meanwhile (it reloads its selection after every refresh), so the name follows the values.
+        // Saving renames the state after the file, as the save button does; the name follows the values that
+        // the last load brought.
         const auto savedName = "P" + juce::String (juce::roundToInt (processor.lowBandGainParam->load())) + " saved";
         const auto copy = folder.getChildFile (savedName + ".rcp");
         EXPECT_EQ (manager.savePresetInternal (presets, copy), ProcessorPresetManager::SaveResult::written);

@@ -516,36 +516,51 @@ TEST_F (BlockProcessing, FiltersAreDesignedForTheProcessingRate)
     }
 }
 
-// Loud audio through a pair, seconds without it (another "os" choice, or the power off), then the pair
-// again on silence: nothing of its last use comes out, on the processed side (mix 100) or the dry side
-// (mix 0). The stages are off, so the oversamplers are all that could still hold audio.
-TEST_F (BlockProcessing, APairTakenUpAgainStartsFromSilence)
+// Loud audio, then seconds without the chain or without the pair (another "os" choice, the power off, the host
+// bypassing the plug-in), then both again on silence: nothing of the audio before comes out, on the processed
+// side (mix 100) or the dry side (mix 0). The stages ring with boosted, narrow bands where their state is kept
+// through the pause.
+TEST_F (BlockProcessing, TakenUpAgainStartsFromSilence)
 {
-    setAllStages (false);
+    struct WayAway
+    {
+        const char* name;
+        bool stagesOn;
+        std::function<void (juce::AudioBuffer<float>&)> pause;
+    };
 
-    const std::pair<const char*, const char*> waysAway[] { { "os", "off" }, { "poweR power", "power off" } };
+    const WayAway waysAway[] {
+        { "os off", false, [this] (auto& silence) { setOversampling (0); process (silence); } },
+        { "power off", true, [this] (auto& silence) { set ("poweR power", 0.0f); process (silence); } },
+        { "host bypass", true, [this] (auto& silence)
+            {
+                juce::MidiBuffer midi;
+                processor.processBlockBypassed (silence, midi);
+            } },
+    };
 
-    for (const auto& [parameter, wayAway] : waysAway)
+    for (const auto& way : waysAway)
         for (int choice : { 1, 2, 3 })
             for (float mix : { 100.0f, 0.0f })
             {
-                SCOPED_TRACE (testing::Message() << wayAway << ", choice " << choice << ", mix " << mix);
+                SCOPED_TRACE (testing::Message() << way.name << ", choice " << choice << ", mix " << mix);
+                setAllStages (way.stagesOn);
+                set ("knob5", 10.0f); set ("knob9", 2.0f); set ("knob6", 10.0f); set ("knob10", 2.0f);
                 set ("poweR power", 1.0f);
                 set ("knob15", mix);
                 setOversampling (choice);
                 prepare (48000.0, 512);
                 settleGains();
 
-                auto loud = sine (2, 512, 1000.0, 48000.0, 0.9f);
+                auto loud = sine (2, 512, 100.0, 48000.0, 0.9f);
                 process (loud);
 
-                set (parameter, 0.0f);
                 juce::AudioBuffer<float> silence (2, 512);
 
                 for (int block = 0; block < 2 * 48000 / 512; ++block)
                 {
                     silence.clear();
-                    process (silence);
+                    way.pause (silence);
                 }
 
                 set ("poweR power", 1.0f);

@@ -103,7 +103,8 @@ void referenceProcessBlock (ReruderezAudioProcessor& p, juce::AudioBuffer<float>
     const float rawChoice = p.oversamplingParam->load();
     const int choice = rawChoice > -1.0f && rawChoice < 4.0f ? (int) rawChoice : -1;
     const bool poweredOn = p.powerParam->load() != 0.0f;
-    const bool takenUp = choice != p.currentOversamplingIndex || (poweredOn && ! p.wasPoweredOn);
+    const bool resumes = poweredOn && ! p.chainRanLastBlock;
+    const bool pairTakenUp = choice != p.currentOversamplingIndex || resumes;
 
     if (choice != p.currentOversamplingIndex)
     {
@@ -111,13 +112,16 @@ void referenceProcessBlock (ReruderezAudioProcessor& p, juce::AudioBuffer<float>
         p.currentOversamplingIndex = choice;
     }
 
-    if (takenUp && choice >= 1 && choice <= 3)
+    if (resumes)
+        p.resetFilters();
+
+    if (pairTakenUp && choice >= 1 && choice <= 3)
     {
         p.wetOversamplers[(size_t) choice - 1]->reset();
         p.dryOversamplers[(size_t) choice - 1]->reset();
     }
 
-    p.wasPoweredOn = poweredOn;
+    p.chainRanLastBlock = poweredOn;
 
     const auto s = p.readChainSettings();
     const float wet = p.dryWetParam->load() / 100.0f;

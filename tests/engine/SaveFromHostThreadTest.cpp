@@ -29,8 +29,6 @@ struct StateChange
 {
     const char* label;
     std::function<void (ReruderezAudioProcessor&)> make;
-    // Changes made on the message thread reach a save elsewhere once the message loop has run.
-    bool madeOnTheMessageThread;
 };
 
 void PrintTo (const StateChange& change, std::ostream* os) { *os << change.label; }
@@ -38,30 +36,29 @@ void PrintTo (const StateChange& change, std::ostream* os) { *os << change.label
 std::vector<StateChange> stateChanges()
 {
     return {
-        { "preset renamed", [] (auto& p) { p.apvts->state.setProperty ("Current_Selected_Preset", "Renamed", nullptr); }, true },
-        { "value property on the root", [] (auto& p) { p.apvts->state.setProperty ("value", 1, nullptr); }, true },
-        { "child added", [] (auto& p) { p.apvts->state.appendChild (juce::ValueTree ("Extra"), nullptr); }, true },
-        { "child removed", [] (auto& p) { p.apvts->state.removeChild (0, nullptr); }, true },
-        { "children reordered", [] (auto& p) { p.apvts->state.moveChild (0, 5, nullptr); }, true },
+        { "preset renamed", [] (auto& p) { p.apvts->state.setProperty ("Current_Selected_Preset", "Renamed", nullptr); } },
+        { "value property on the root", [] (auto& p) { p.apvts->state.setProperty ("value", 1, nullptr); } },
+        { "child added", [] (auto& p) { p.apvts->state.appendChild (juce::ValueTree ("Extra"), nullptr); } },
+        { "child removed", [] (auto& p) { p.apvts->state.removeChild (0, nullptr); } },
+        { "children reordered", [] (auto& p) { p.apvts->state.moveChild (0, 5, nullptr); } },
         { "value of a nested child named after a parameter", [] (auto& p)
             {
                 juce::ValueTree extra ("Extra"), nested ("PARAM", { { "id", "knob5" }, { "value", 1.0f } });
                 extra.appendChild (nested, nullptr);
                 p.apvts->state.appendChild (extra, nullptr);
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
                 nested.setProperty ("value", 2.0f, nullptr);
-            }, true },
+            } },
         { "restored on the message thread", [] (auto& p)
             {
                 const auto blob = blobWithPresetName ("Restored");
                 p.setStateInformation (blob.getData(), (int) blob.getSize());
-            }, false },
+            } },
         { "restored on a host thread", [] (auto& p)
             {
                 const auto blob = blobWithPresetName ("Restored");
                 std::thread host ([&] { p.setStateInformation (blob.getData(), (int) blob.getSize()); });
                 host.join();
-            }, false },
+            } },
     };
 }
 
@@ -77,17 +74,15 @@ juce::ValueTree currentState (ReruderezAudioProcessor& processor)
     return tree;
 }
 
-// A save on a host's thread cannot read the live tree: it writes a copy that the message thread keeps current.
-// A change made on the message thread reaches it once the message loop has run, a restore on any thread
-// before the restore returns; either way the host saves the state as it stands.
+// A save on a host's thread cannot read the live tree: it writes a copy that follows every change the moment the
+// change is made (a restore on any thread before the restore returns). These rows keep that copy from going stale;
+// the race it mends shows under ThreadSanitizer in the editor tests' stress of saves during preset work.
 TEST_P (SaveFromHostThread, HoldsTheChange)
 {
     ReruderezAudioProcessor processor;
     const auto before = currentState (processor);
 
     GetParam().make (processor);
-    if (GetParam().madeOnTheMessageThread)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     const auto saved = treeOf (blobSavedOnAnotherThread (processor));
     const auto expected = currentState (processor);

@@ -41,11 +41,7 @@ juce::PropertiesFile::Options ReruderezAudioProcessorEditor::settingsOptions()
     options.folderName = settingsFolderOverride;
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = true;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
     return options;
 }
 

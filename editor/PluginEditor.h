@@ -28,7 +28,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // The options of the settings file that keeps the window scale, shared by every instance.
+    // Where the settings file that keeps the window scale lies, and its format, as the framework has them.
     static juce::PropertiesFile::Options settingsOptions();
 
     // Tests and tools point this into a temporary home, as the machine-wide file would land outside it; empty in the product.

@@ -45,13 +45,12 @@ void PresetBox::drawMenu (juce::PopupMenu& menu, const PresetMenuModel::Menu& fo
 
 void PresetBox::showCurrentPreset()
 {
-    const auto name = currentPreset.toString();
-    const auto index = menuModel.indexOfShownPreset (name, manager.currentPresetFile);
+    const auto index = menuModel.indexOfShownPreset (currentPreset.toString(), manager.currentPresetFile());
 
     if (index >= 0)
         setSelectedId (PresetMenuModel::itemId (index), juce::dontSendNotification);
     else
-        showWithoutSelection (name.substring (0, maxShownNameLength));
+        showWithoutSelection (shownName());
 
     if ((bool) presetModified.getValue())
         showModifiedMark();
@@ -59,7 +58,15 @@ void PresetBox::showCurrentPreset()
 
 void PresetBox::showModifiedMark()
 {
-    showWithoutSelection (selectedItemText() + "*");
+    // With no item selected the box shows the stored name itself (a twin it cannot tell apart, a name that no
+    // item carries), and the mark follows it.
+    const auto index = getSelectedItemIndex();
+    showWithoutSelection ((index >= 0 ? getItemText (index) : shownName()) + "*");
+}
+
+juce::String PresetBox::shownName() const
+{
+    return currentPreset.toString().substring (0, maxShownNameLength);
 }
 
 void PresetBox::showWithoutSelection (const juce::String& text)
@@ -214,14 +221,8 @@ void PresetBox::readSelectedPreset (const juce::Component::SafePointer<PresetBox
 
         // A blob that the processor refused leaves the state, and where it came from, as they were.
         if (manager.apvts.state != previousState)
-            manager.currentPresetFile = file;
+            manager.rememberPresetFile (file);
     }
-}
-
-juce::String PresetBox::selectedItemText()
-{
-    const auto index = getSelectedItemIndex();
-    return index >= 0 ? getItemText (index) : juce::String();
 }
 
 void PresetBox::savePreset (const juce::File& file)

@@ -42,10 +42,11 @@ private:
     void showCurrentPreset();
     void showModifiedMark();
     void showWithoutSelection (const juce::String& text);
+    // The stored name, cut to what the box shows.
+    juce::String shownName() const;
     void tellSaveFailed();
     void loadSelectedPreset();
     void readSelectedPreset (const juce::Component::SafePointer<PresetBox>& alive);
-    juce::String selectedItemText();
 
     ProcessorPresetManager& manager;
     PresetMenuModel menuModel;

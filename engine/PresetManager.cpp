@@ -81,7 +81,7 @@ ProcessorPresetManager::SaveResult ProcessorPresetManager::writePreset (juce::Va
         apvts.state.setProperty (presetModifiedId, false, nullptr);
     }
 
-    currentPresetFile = file;
+    rememberPresetFile (file);
     return SaveResult::written;
 }
 
@@ -104,4 +104,15 @@ juce::MemoryBlock ProcessorPresetManager::blobNamed (const juce::String& name) c
         tree.writeToStream (stream);
     }
     return blob;
+}
+
+juce::File ProcessorPresetManager::currentPresetFile() const
+{
+    return restores == restoresWhenRemembered ? presetFile : juce::File();
+}
+
+void ProcessorPresetManager::rememberPresetFile (const juce::File& file)
+{
+    presetFile = file;
+    restoresWhenRemembered = restores;
 }

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include <atomic>
+
 // Knows the preset folder and extension, holds the list the preset box shows, and saves presets.
 class ProcessorPresetManager
 {
@@ -28,11 +30,20 @@ public:
     juce::File presetDirectory;
     juce::String presetExtension { ".rcp" };
 
-    // The file last loaded or saved through this instance, for its whole life: of several presets that
-    // share a name, the one the current state came from.
-    juce::File currentPresetFile;
+    // Of several presets that share a name, the one the current state came from: the file last loaded or
+    // saved through this instance (message thread), as long as no other state was restored since. Empty
+    // when unknown.
+    juce::File currentPresetFile() const;
+    void rememberPresetFile (const juce::File& file);
+
+    // Any state restored, from a preset or by the host, on any thread: until told otherwise, its file is unknown.
+    void forgetPresetFile() noexcept { ++restores; }
 
 private:
+    juce::File presetFile;
+    std::atomic<juce::uint32> restores { 0 };
+    juce::uint32 restoresWhenRemembered = 0;
+
     // The file the user picked, or an empty file when the dialog was cancelled.
     juce::File askForPresetFile() const;
 

@@ -2,6 +2,7 @@
 
 #include "engine/HostParameterAnnouncer.h"
 #include "engine/PresetFileReader.h"
+#include "engine/PresetManager.h"
 #include "engine/StateSnapshot.h"
 #include "engine/StateBlobReader.h"
 
@@ -51,7 +52,10 @@ void ReruderezAudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto tree = StateBlob::read (data, (size_t) juce::jmax (0, sizeInBytes));
 
     if (tree.isValid() && parameterValuesAreFinite (tree))
+    {
         stateSnapshot->replaceState (tree);
+        presetManager->forgetPresetFile();
+    }
 
     HostParameterAnnouncer::announceCurrentValues (*this);
 }

@@ -7,6 +7,8 @@ struct TwinCase
 {
     const char* name;
     int pickedIndex;          // -1: the state names Lead but was never loaded through this instance
+    bool hostRestoresLead;    // then the host restores a state of its own named Lead
+    int selectedIndex;
     const char* deleted;      // "" when Delete must remove nothing
 };
 
@@ -21,7 +23,7 @@ TEST_P (PresetBoxTwins, ReopenedWindowSelectsTheLoadedTwinAndDeleteRemovesOnlyTh
 {
     writePreset ("Sub/Lead.rcp", 3000.0f);
     writePreset ("Lead.rcp", 2000.0f);
-    manager->currentPresetFile = juce::File();
+    manager->rememberPresetFile ({});
     openBox();
 
     if (GetParam().pickedIndex >= 0)
@@ -29,8 +31,20 @@ TEST_P (PresetBoxTwins, ReopenedWindowSelectsTheLoadedTwinAndDeleteRemovesOnlyTh
     else
         processor.apvts->state.setProperty (manager->currentPresetId, "Lead", nullptr);
 
+    if (GetParam().hostRestoresLead)
+    {
+        auto restored = processor.apvts->state.createCopy();
+        restored.setProperty (manager->currentPresetId, "Lead", nullptr);
+        juce::MemoryOutputStream blob;
+        restored.writeToStream (blob);
+        processor.setStateInformation (blob.getData(), (int) blob.getDataSize());
+        // As the processor's own manager hears of the restore (this box has a manager of its own).
+        manager->forgetPresetFile();
+        letMessagesRun();
+    }
+
     reopenBox();
-    EXPECT_EQ (box->getSelectedItemIndex(), GetParam().pickedIndex);
+    EXPECT_EQ (box->getSelectedItemIndex(), GetParam().selectedIndex);
     EXPECT_EQ (box->getText(), "Lead");
 
     box->deleteSelectedPreset();
@@ -41,9 +55,10 @@ TEST_P (PresetBoxTwins, ReopenedWindowSelectsTheLoadedTwinAndDeleteRemovesOnlyTh
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PresetBoxTwins,
-                          ::testing::Values (TwinCase { "LoadedFromTheFolder", 1, "Lead.rcp" },
-                                             TwinCase { "LoadedFromTheSubFolder", 0, "Sub/Lead.rcp" },
-                                             TwinCase { "NeverLoaded", -1, "" }),
+                          ::testing::Values (TwinCase { "LoadedFromTheFolder", 1, false, 1, "Lead.rcp" },
+                                             TwinCase { "LoadedFromTheSubFolder", 0, false, 0, "Sub/Lead.rcp" },
+                                             TwinCase { "NeverLoaded", -1, false, -1, "" },
+                                             TwinCase { "LoadedThenTheHostRestoresALead", 1, true, -1, "" }),
                           [] (const auto& row) { return std::string (row.param.name); });
 
 // Names that the framework's path rules read as a path of their own, relative to the working directory; a file
@@ -130,7 +145,7 @@ TEST_P (PresetBoxLongNames, ShowsABoundedPrefixAndKeepsTheName)
     writePreset ("A.rcp");
     if (GetParam().fileOfThatName)
         writePreset (name + ".rcp");
-    manager->currentPresetFile = juce::File();
+    manager->rememberPresetFile ({});
 
     auto state = processor.apvts->state.createCopy();
     state.setProperty (manager->currentPresetId, name, nullptr);
@@ -157,3 +172,25 @@ INSTANTIATE_TEST_SUITE_P (Table, PresetBoxLongNames,
                                              LongNameCase { "NameThatAFileCarries", NameArrives::atOpen, 200, true }),
                           [] (const auto& row) { return std::string (row.param.name); });
 } // namespace
+
+// A changed state whose name the box shows without selecting an item (twins it cannot tell apart, a name that no
+// item carries) keeps its name in front of the mark.
+TEST_F (PresetBoxTest, ModifiedNameWithoutAnItemKeepsTheName)
+{
+    writePreset ("Sub/Lead.rcp");
+    writePreset ("Lead.rcp");
+
+    for (const auto* name : { "Lead", "Mine" })
+    {
+        SCOPED_TRACE (name);
+        manager->forgetPresetFile();
+        processor.apvts->state.setProperty (manager->presetModifiedId, false, nullptr);
+        processor.apvts->state.setProperty (manager->currentPresetId, name, nullptr);
+        openBox();
+        ASSERT_EQ (box->getSelectedItemIndex(), -1);
+
+        processor.apvts->state.setProperty (manager->presetModifiedId, true, nullptr);
+        EXPECT_EQ (box->getText(), juce::String (name) + "*");
+        box.reset();
+    }
+}

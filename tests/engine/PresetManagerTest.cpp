@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace StateTest;
 
@@ -221,7 +222,7 @@ TEST_P (FailedSave, ChangesNothingAndSaysSo)
     ReruderezAudioProcessor processor;
     auto& manager = *processor.presetManager;
     const auto earlierFile = folder.getChildFile ("Earlier.rcp");
-    manager.currentPresetFile = earlierFile;
+    manager.rememberPresetFile (earlierFile);
     processor.apvts->copyState();
     processor.apvts->state.setProperty (currentPreset, "Before", nullptr);
     processor.apvts->state.setProperty (presetModified, true, nullptr);
@@ -244,7 +245,7 @@ TEST_P (FailedSave, ChangesNothingAndSaysSo)
     EXPECT_EQ (processor.apvts->state[currentPreset].toString(), "Before");
     EXPECT_TRUE ((bool) processor.apvts->state[presetModified]);
     EXPECT_EQ (listener.heard.joinIntoString (", "), "");
-    EXPECT_EQ (manager.currentPresetFile, earlierFile);
+    EXPECT_EQ (manager.currentPresetFile(), earlierFile);
     EXPECT_EQ (everythingIn (folder), before);
 }
 
@@ -303,7 +304,7 @@ TEST_P (LongPresetName, SavesAndOverwrites)
         EXPECT_EQ (contentOf (preset), blobOf (processor)) << heat;
         EXPECT_EQ (treeOf (preset)[currentPreset].toString(), name) << heat;
         EXPECT_EQ (processor.apvts->state[currentPreset].toString(), name) << heat;
-        EXPECT_EQ (manager.currentPresetFile, preset) << heat;
+        EXPECT_EQ (manager.currentPresetFile(), preset) << heat;
         EXPECT_EQ (everythingIn (folder).size(), 1u) << heat;
     }
 }
@@ -361,4 +362,23 @@ TEST (PresetManager, SaveHidesItsPropertyChangesFromTheExcludedListenerOnly)
 
     processor.apvts->state.removeListener (&excluded);
     processor.apvts->state.removeListener (&other);
+}
+
+// Which file the state came from stays known until another state arrives: a host's restore, on any thread,
+// brings a state from elsewhere, even one of the same name; a blob the processor refuses changes nothing.
+TEST (PresetManager, ARestoredStateForgetsTheFileTheStateBeforeCameFrom)
+{
+    const auto preset = scratchFolder ("restore-forgets").getChildFile ("Lead.rcp");
+    ReruderezAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+    ASSERT_EQ (manager.savePresetInternal (nullptr, preset), ProcessorPresetManager::SaveResult::written);
+    const auto blob = contentOf (preset);
+
+    const char refused[] = { 0 };
+    processor.setStateInformation (refused, (int) sizeof (refused));
+    EXPECT_EQ (manager.currentPresetFile(), preset);
+
+    std::thread host ([&] { processor.setStateInformation (blob.getData(), (int) blob.getSize()); });
+    host.join();
+    EXPECT_EQ (manager.currentPresetFile(), juce::File());
 }

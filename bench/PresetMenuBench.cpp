@@ -1,7 +1,8 @@
-// Building the preset menu's model (the folder walk that the preset box runs at every refresh of the window)
-// for large preset folders: 20,000 presets in one folder, and 1,000 folders nested one inside the next with a
-// preset in each. Prints the wall-clock time of one build.
-#include "engine/PresetMenuModel.h"
+// Building the preset box's menu (refreshMenu, as at every refresh of the window: the folder walk of the menu's
+// model, then the popup menu drawn from it) for large preset folders: 20,000 presets in one folder, and 1,000
+// folders nested one inside the next with a preset in each. Prints the wall-clock time of one build.
+#include "editor/PresetBox.h"
+#include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +56,15 @@ juce::File nestedFolder()
 
 void buildMenu (benchmark::State& state, const juce::File& folder)
 {
-    int presets = 0;
+    ReruderezAudioProcessor processor;
+    ProcessorPresetManager manager (processor, *processor.apvts, folder);
+    folder.getChildFile ("Default.rcp").deleteFile();
+    PresetBox box (manager);
 
     for (auto _ : state)
-        presets = PresetMenuModel::build (folder, ".rcp").getNumItems();
+        box.refreshMenu();
 
-    state.counters["presets"] = presets;
+    state.counters["presets"] = manager.presetFiles.size();
 }
 
 void presetMenuFlat (benchmark::State& state) { buildMenu (state, flatFolder()); }

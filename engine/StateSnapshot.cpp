@@ -20,6 +20,9 @@ void StateSnapshot::write (juce::OutputStream& stream)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
+    if (stale && loadsInProgress == 0 && juce::MessageManager::existsAndIsCurrentThread())
+        refresh();
+
     // While a state loads, the parameters are on their way to the values the copy already holds. Otherwise the
     // copy is private, so the values go straight into it rather than into a copy of the copy.
     if (loadsInProgress == 0)
@@ -41,9 +44,15 @@ void StateSnapshot::replaceState (const juce::ValueTree& newState)
 
     apvts.replaceState (newState);
 
+    // On a host's thread the state object's lock keeps its timer from writing into the tree while it is copied.
+    // That lock comes first wherever both are taken (the timer's flush reaches this listener through the preset
+    // box), so it is never taken while this one is held.
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    const auto restored = onMessageThread ? juce::ValueTree() : apvts.copyState();
+
     const std::lock_guard<std::mutex> lock (mutex);
     --loadsInProgress;
-    refresh();
+    copy = onMessageThread ? apvts.state.createCopy() : restored;
 }
 
 void StateSnapshot::fillInCurrentValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
@@ -53,19 +62,18 @@ void StateSnapshot::fillInCurrentValues (juce::ValueTree& tree, juce::AudioProce
             child.setProperty (valueProperty, value->load(), nullptr);
 }
 
-// Called with the lock held.
+// On the message thread, with the lock held; a save there must call no listener.
 void StateSnapshot::refresh()
 {
-    // After a restore on a host's thread, the state object's lock keeps its timer from writing into the tree
-    // while it is copied (its flush only writes parameter values, which this listener passes over). On the
-    // message thread the timer cannot run meanwhile, and a save there must call no listener.
-    copy = juce::MessageManager::existsAndIsCurrentThread() ? apvts.state.createCopy() : apvts.copyState();
+    copy = apvts.state.createCopy();
+    stale = false;
 }
 
 void StateSnapshot::noteChange()
 {
     // Outside a restore, only the message thread changes the tree (the preset box and manager), so the copy
-    // follows at once there. A restore, on any thread, brings the copy up to date itself when it is done.
+    // follows at once there. A restore, on any thread, brings the copy up to date itself when it is done; a
+    // change that the message thread makes meanwhile reaches the copy with its next change or save there.
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
@@ -73,6 +81,8 @@ void StateSnapshot::noteChange()
 
     if (loadsInProgress == 0)
         refresh();
+    else
+        stale = true;
 }
 
 void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

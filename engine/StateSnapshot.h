@@ -38,11 +38,12 @@ private:
 
     juce::AudioProcessorValueTreeState& apvts;
 
-    // Never held while the host hears of a parameter.
+    // Never held while the host hears of a parameter, nor while the state object's own lock is taken.
     std::mutex mutex;
     juce::ValueTree copy;
-    // Restores under way, counted under the lock.
+    // Restores under way, and whether the message thread changed the tree during one; both under the lock.
     int loadsInProgress = 0;
+    bool stale = false;
 
     JUCE_DECLARE_NON_COPYABLE (StateSnapshot)
 };

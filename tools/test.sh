@@ -60,4 +60,15 @@ cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=$config -DVIVIRUZ3_TEST
     -DVIVIRUZ3_TOOLS=$tools "${target_flags[@]}"
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "${only[@]}"
+
+# Sanitizer reports of the tests go to files, shown when a test fails: some tests capture their own stderr.
+rm -f sanitizer-report.*
+for options in ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS; do
+    if [ -n "${!options:-}" ]; then
+        export "$options=${!options}:log_path=$build/sanitizer-report"
+    fi
+done
+if ! xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 600 "${only[@]}"; then
+    cat sanitizer-report.* 2>/dev/null || true
+    exit 1
+fi

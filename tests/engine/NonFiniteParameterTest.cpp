@@ -2,6 +2,7 @@
 // on, and the state saved afterwards loads back whole.
 #include "engine/SoundTestSupport.h"
 #include "engine/StateTestSupport.h"
+#include "support/NonFiniteValues.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,14 +14,6 @@ namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-struct NonFiniteValue
-{
-    const char* name;
-    float value;
-};
-
-const NonFiniteValue nonFiniteValues[] = { { "NaN", notANumber }, { "+inf", infinity }, { "-inf", -infinity } };
 
 // The wrappers and the state object call setValueNotifyingHost; a bare setValue tells no listener.
 enum class Way { notifyingHost, bareSetValue };

@@ -1,20 +1,7 @@
 #include "engine/SoundTestSupport.h"
+#include "support/NonFiniteValues.h"
 
 #include <limits>
-
-namespace
-{
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
-
-struct BadInput
-{
-    const char* name;
-    float value;
-};
-
-const BadInput badInputs[] = { { "NaN", nan }, { "+inf", inf }, { "-inf", -inf } };
-} // namespace
 
 class NonFiniteRecovery : public SoundTest
 {
@@ -37,7 +24,7 @@ TEST_F (NonFiniteRecovery, FiniteAgainWithinTheNextBlock)
     setLoudest();
 
     for (int choice : { 0, 1, 2, 3 })
-        for (const auto& bad : badInputs)
+        for (const auto& bad : nonFiniteValues)
             for (bool wholeBlock : { false, true })
             {
                 SCOPED_TRACE (testing::Message() << "os " << choice << " " << bad.name << (wholeBlock ? " whole block" : " one sample"));
@@ -156,7 +143,7 @@ TEST_F (NonFiniteRecovery, SoundReturnsInTheBlockAfterAnOverflow)
 TEST_F (NonFiniteRecovery, BadInputSamplesActAsSilence)
 {
     for (int choice : { 0, 1, 2, 3 })
-        for (const auto& bad : badInputs)
+        for (const auto& bad : nonFiniteValues)
         {
             SCOPED_TRACE (testing::Message() << "os " << choice << " " << bad.name);
             ReruderezAudioProcessor withBad, withSilence;

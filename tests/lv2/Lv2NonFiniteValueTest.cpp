@@ -1,6 +1,7 @@
 // NaN or infinity sent by an LV2 host as a parameter's value: the sound goes on, and the session saved
 // afterwards restores every setting.
 #include "Lv2TestSupport.h"
+#include "support/NonFiniteValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +15,6 @@ using HostParameters::parameterTable;
 
 namespace
 {
-struct NonFiniteValue
-{
-    const char* name;
-    float value;
-};
-
-const NonFiniteValue nonFiniteValues[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
-                                           { "+inf", std::numeric_limits<float>::infinity() },
-                                           { "-inf", -std::numeric_limits<float>::infinity() } };
-
 // Drive on and the low band raised, so that a restore which loses them shows.
 const std::map<std::string, float> sessionValues { { propertyOf ("dswitcH power"), 1.0f }, { propertyOf ("knob5"), 6.0f } };
 

@@ -72,17 +72,43 @@ protected:
 
     void pickIndex (int index)
     {
-        box->setSelectedItemIndex (index, juce::sendNotificationAsync);
-        letMessagesRun();
+        pickWith ([&] { box->setSelectedItemIndex (index, juce::sendNotificationAsync); });
     }
 
     void pick (const juce::String& text)
     {
-        for (int i = 0; i < box->getNumItems(); ++i)
-            if (box->getItemText (i) == text)
-                box->setSelectedItemIndex (i, juce::sendNotificationAsync);
+        pickWith ([&]
+        {
+            for (int i = 0; i < box->getNumItems(); ++i)
+                if (box->getItemText (i) == text)
+                    box->setSelectedItemIndex (i, juce::sendNotificationAsync);
+        });
+    }
 
-        letMessagesRun();
+    // A pick that changes what the box shows posts a change, which runs the load handler from the message
+    // loop; waits until it has run, however slow the machine, rather than for a fixed time.
+    template <typename Pick>
+    void pickWith (Pick&& pickItem)
+    {
+        const auto idBefore = box->getSelectedId();
+        const auto textBefore = box->getText();
+        pickItem();
+
+        if (box->getSelectedId() == idBefore && box->getText() == textBefore)
+        {
+            letMessagesRun();
+            return;
+        }
+
+        bool loaded = false;
+        const auto load = box->onChange;
+        box->onChange = [&] { loaded = true; load(); };
+
+        for (int i = 0; i < 250 && ! loaded; ++i)
+            letMessagesRun();
+
+        box->onChange = load;
+        EXPECT_TRUE (loaded) << "the pick's posted change never ran";
     }
 
     // Parameter values reach the state tree when the state object flushes them.

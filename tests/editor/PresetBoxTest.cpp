@@ -78,8 +78,7 @@ TEST_F (PresetBoxTest, NextWrapsFromTheLastItemAcrossSubMenusToTheFirst)
     openBox();
     pick ("B");
 
-    box->selectNextPreset();
-    letMessagesRun();
+    pickWith ([&] { box->selectNextPreset(); });
 
     EXPECT_EQ (box->getText(), "Kick");
     EXPECT_FLOAT_EQ (knob3(), 4000.0f);
@@ -113,10 +112,8 @@ TEST_F (PresetBoxTest, EmptyFolderOffersNothingAndTheStepButtonsLoadNothing)
     set ("knob3", 2500.0f);
     openBox();
 
-    box->selectNextPreset();
-    letMessagesRun();
-    box->selectPreviousPreset();
-    letMessagesRun();
+    pickWith ([&] { box->selectNextPreset(); });
+    pickWith ([&] { box->selectPreviousPreset(); });
 
     EXPECT_EQ (box->getNumItems(), 0);
     EXPECT_EQ (box->getSelectedItemIndex(), -1);
@@ -159,14 +156,12 @@ TEST_F (PresetBoxTest, WhileModifiedDeleteDoesNothingAndTheStepButtonsStartFromT
     box->deleteSelectedPreset();
     EXPECT_TRUE (folder.getChildFile ("A.rcp").existsAsFile());
 
-    box->selectNextPreset();
-    letMessagesRun();
+    pickWith ([&] { box->selectNextPreset(); });
     EXPECT_EQ (box->getText(), "A");
     EXPECT_FLOAT_EQ (knob3(), 2000.0f);
 
     changeMidGain (4.0f);
-    box->selectPreviousPreset();
-    letMessagesRun();
+    pickWith ([&] { box->selectPreviousPreset(); });
     EXPECT_EQ (box->getText(), "B");
     EXPECT_FLOAT_EQ (knob3(), 3000.0f);
 }
